@@ -1,0 +1,367 @@
+// Lists over 100,000 records of an enciphered file, each figure beside a plain QTableView over the same rows
+// in the same run:
+//   1. a refresh tick over ten open lists when nothing has changed (no page may be read);
+//   2. the first screen of a list in which one row in 1,000 passes the private-record rule;
+//   3. a search-shaped scan of every note on a worker thread while a list window stays responsive: the
+//      longest turn of the GUI loop during the scan.
+#include "platform/framework/BrowseList.h"
+#include "platform/framework/ErrorReporter.h"
+#include "platform/framework/FileManager.h"
+#include "platform/framework/TableRelations.h"
+#include "platform/runtime/ProgramThreads.h"
+#include "platform/store/Catalogue.h"
+#include "platform/store/Transaction.h"
+#include "platform/store/WorkerRead.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+using namespace jornix;
+
+namespace {
+
+constexpr int Records = 100000;
+constexpr int Lists = 10;
+constexpr qint32 Viewer = 1;
+
+void Report(const char* what, double milliseconds, const char* note = "")
+{
+    std::printf("%-64s %9.3f ms %s\n", what, milliseconds, note);
+}
+
+double Ms(qint64 nanoseconds, int times = 1)
+{
+    return double(nanoseconds) / times / 1e6;
+}
+
+// A plain QTableView over rows already in memory, laid out and drawn as the list is.
+std::unique_ptr<QTableView> PlainTable(const std::vector<QStringList>& rows, QStandardItemModel& model)
+{
+    model.clear();
+    model.setColumnCount(3);
+    for (const QStringList& texts : rows) {
+        QList<QStandardItem*> items;
+        for (const QString& text : texts)
+            items << new QStandardItem(text);
+        model.appendRow(items);
+    }
+    auto view = std::make_unique<QTableView>();
+    view->setModel(&model);
+    view->resize(800, 600);
+    view->show();
+    return view;
+}
+
+// The longest gap between two turns of the GUI loop while `running` holds.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void Start()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double StopMs()
+    {
+        timer_.stop();
+        return Ms(longest_);
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    SetOwnerPassword(QStringLiteral("BENCHM{00000000-0000-0000-0000-000000000000}BENCHM"),
+                     "salt of the benchmarks key");
+    Catalogue catalogue;
+    const int flags = KeyFlag::NoCase | KeyFlag::Opt;
+    Table& contacts =
+        catalogue.AddTable("CON", "Contacts", "Contacts", FileAttribute::Encrypt | FileAttribute::Create);
+    contacts.AddLong("Num")
+        .AddString("LName", 255)
+        .AddString("FName", 255)
+        .AddString("Company", 255)
+        .AddByte("Private")
+        .AddLong("UniqueID")
+        .AddMemo("Notes", 32000)
+        .AddKey("NumK", {"Num"}, KeyFlag::Primary | flags, "by Contact Number", true)
+        .AddKey("LNameK", {"LName", "FName"}, KeyFlag::Dup | flags, "by Last Name")
+        .AddKey("CompanyK", {"Company"}, KeyFlag::Dup | flags, "by Company");
+    contacts.SetPrivateFields("Private", "UniqueID");
+    catalogue.SetFolder(folder.path());
+    if (!contacts.Open())
+        return 1;
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Transaction transaction(contacts);
+        transaction.Begin();
+        for (int number = 1; number <= Records; ++number) {
+            Record& buffer = contacts.Buffer();
+            buffer.Clear();
+            buffer.SetValue(0, number);
+            buffer.SetValue(
+                1, QStringLiteral("Name %1").arg((number * 7919) % Records, 6, 10, QLatin1Char('0')));
+            buffer.SetValue(2, QStringLiteral("First %1").arg(number % 311));
+            buffer.SetValue(3, QStringLiteral("Company %1").arg(number % 97));
+            // One row in 1,000 is public; the others are private to another user.
+            buffer.SetValue(4, number % 1000 == 0 ? 0 : 1);
+            buffer.SetValue(5, 2);
+            buffer.SetValue(
+                6, QStringLiteral("Notes of contact %1, met at the %2 fair")
+                       .arg(number)
+                       .arg(number == Records / 2 ? QStringLiteral("needle") : QStringLiteral("spring")));
+            if (Status status = contacts.Insert(); !status) {
+                std::printf("insert failed: %s\n", qPrintable(status.Message()));
+                return 1;
+            }
+        }
+        transaction.Commit();
+    }
+    std::printf("%d records written in %lld ms\n\n", Records, timer.elapsed());
+
+    ErrorReporter errors;
+    errors.Init();
+    FileManager access;
+    access.Init(contacts, errors);
+    TableRelations relations;
+    relations.Init(access, false);
+
+    // Warm: fonts and style, as when the program has drawn its frame.
+    {
+        WindowController warm(QStringLiteral("Warm"), QStringLiteral("Frame"), WindowType::Child);
+        warm.window.List({{"Name", {}, Qt::AlignLeft}});
+        warm.window.Root()->resize(800, 600);
+        warm.window.Root()->show();
+        warm.window.Root()->grab();
+    }
+
+    struct OpenList
+    {
+        std::unique_ptr<WindowController> window;
+        std::unique_ptr<View> view;
+        std::unique_ptr<BrowseList> list;
+    };
+    const auto open = [&](bool ruleInSql) {
+        OpenList open;
+        open.window = std::make_unique<WindowController>(QStringLiteral("Bench"), QStringLiteral("Contacts"),
+                                                         WindowType::Child);
+        const int control = open.window->window.List({{"Last Name", {}, Qt::AlignLeft},
+                                                      {"First Name", {}, Qt::AlignLeft},
+                                                      {"Company", {}, Qt::AlignLeft}});
+        open.window->window.Root()->resize(800, 600);
+        open.view = std::make_unique<View>(contacts);
+        if (ruleInSql) {
+            open.view->SetPrivateRule([] { return QVariant(Viewer); });
+            open.list = std::make_unique<BrowseList>();
+        } else {
+            // The rule checked in C++ after each read, as lists did before.
+            struct CheckedList : BrowseList
+            {
+                int CheckRecord(const Record& record) override
+                {
+                    return record.Long(4) != 0 && record.Long(5) != Viewer;
+                }
+            };
+            open.list = std::make_unique<CheckedList>();
+        }
+        open.list->Init(control, *open.view, relations, *open.window);
+        open.list->AddOrder(contacts.KeyIndex("CON:LNameK"));
+        open.list->MapField(QStringLiteral("CON:LName"), 0);
+        open.list->MapField(QStringLiteral("CON:FName"), 1);
+        open.list->MapField(QStringLiteral("CON:Company"), 2);
+        open.window->window.Root()->show();
+        return open;
+    };
+    const auto shownRows = [](const BrowseList& list) {
+        std::vector<QStringList> rows;
+        for (int row = 0; row < list.RowCount(); ++row)
+            rows.push_back(list.Row(row)->texts);
+        return rows;
+    };
+    QStandardItemModel plainModel;
+
+    // 2. The first screen where one row in 1,000 passes the private rule.
+    std::printf("First screen, one row in 1,000 passes the private-record rule\n");
+    std::vector<QStringList> firstRows;
+    for (const bool inSql : {true, false}) {
+        QElapsedTimer first;
+        first.start();
+        OpenList list = open(inSql);
+        const qint64 built = first.nsecsElapsed();
+        list.list->ReadFirst();
+        const qint64 read = first.nsecsElapsed();
+        list.window->window.Root()->grab();
+        Report(inSql ? "  list, rule in the view's SQL: window, rows read, drawn"
+                     : "  list, rule checked in C++ after the read (before)",
+               Ms(first.nsecsElapsed()));
+        Report("    of which the rows read", Ms(read - built));
+        if (inSql)
+            firstRows = shownRows(*list.list);
+        list.list->Kill();
+    }
+    {
+        QElapsedTimer plain;
+        plain.start();
+        auto view = PlainTable(firstRows, plainModel);
+        view->grab();
+        Report("  plain QTableView over the same rows (already in memory)", Ms(plain.nsecsElapsed()));
+    }
+
+    // 1. A refresh tick over ten open lists, nothing changed.
+    std::printf("\nRefresh tick over %d open lists\n", Lists);
+    std::vector<OpenList> lists;
+    for (int index = 0; index < Lists; ++index) {
+        lists.push_back(open(true));
+        lists.back().list->ReadFirst();
+        lists.back().window->window.Root()->grab();
+    }
+    int pagesBefore = 0;
+    for (const OpenList& list : lists)
+        pagesBefore += list.list->PagesRead();
+    constexpr int Ticks = 1000;
+    QElapsedTimer tick;
+    tick.start();
+    for (int round = 0; round < Ticks; ++round)
+        for (OpenList& list : lists)
+            list.list->Refresh();
+    const qint64 ticks = tick.nsecsElapsed();
+    int pagesAfter = 0;
+    for (const OpenList& list : lists)
+        pagesAfter += list.list->PagesRead();
+    Report(
+        "  ten lists, nothing changed, per tick", Ms(ticks, Ticks),
+        qPrintable(QStringLiteral("(%1 pages read in %2 ticks)").arg(pagesAfter - pagesBefore).arg(Ticks)));
+    {
+        // A change: one record written, then a tick that re-reads the ten lists.
+        contacts.Buffer().Clear();
+        contacts.Buffer().SetValue(0, Records + 1);
+        contacts.Buffer().SetValue(1, QStringLiteral("Aaron"));
+        contacts.Insert();
+        QElapsedTimer changed;
+        changed.start();
+        for (OpenList& list : lists)
+            list.list->Refresh();
+        for (OpenList& list : lists)
+            list.window->window.Root()->grab();
+        Report("  ten lists, one record written: the tick re-reads and draws", Ms(changed.nsecsElapsed()));
+    }
+    {
+        std::vector<std::unique_ptr<QTableView>> plain;
+        std::vector<std::unique_ptr<QStandardItemModel>> models;
+        for (int index = 0; index < Lists; ++index) {
+            models.push_back(std::make_unique<QStandardItemModel>());
+            plain.push_back(PlainTable(firstRows, *models.back()));
+            plain.back()->grab();
+        }
+        QElapsedTimer reset;
+        reset.start();
+        constexpr int Resets = 100;
+        for (int round = 0; round < Resets; ++round)
+            for (int index = 0; index < Lists; ++index) {
+                models[size_t(index)]->clear();
+                for (const QStringList& texts : firstRows) {
+                    QList<QStandardItem*> items;
+                    for (const QString& text : texts)
+                        items << new QStandardItem(text);
+                    models[size_t(index)]->appendRow(items);
+                }
+            }
+        Report("  ten plain QTableViews refilled with the same rows, per tick",
+               Ms(reset.nsecsElapsed(), Resets));
+    }
+    for (OpenList& list : lists)
+        list.list->Kill();
+    lists.clear();
+
+    // 3. A search-shaped scan of every note on a worker thread while a list window stays responsive.
+    std::printf("\nSearch through %d notes while a list window is open\n", Records);
+    OpenList shown = open(true);
+    shown.list->ReadFirst();
+    shown.window->window.Root()->grab();
+    LoopWatch watch;
+    std::atomic<int> hits{0};
+    double scanMs = 0;
+    bool done = false;
+    StartProcedureThread([&] {
+        contacts.Open();
+        WorkerRead read(contacts);
+        QElapsedTimer scan;
+        scan.start();
+        const Status status = read.Run([&](const Record& record, qint64) {
+            if (record.Text(6).contains(QStringLiteral("needle"), Qt::CaseInsensitive))
+                ++hits;
+            return true;
+        });
+        scanMs = Ms(scan.nsecsElapsed());
+        if (!status)
+            std::printf("scan failed: %s\n", qPrintable(status.Message()));
+        contacts.Close();
+        done = true;
+    });
+    watch.Start();
+    // The list window is drawn over and over meanwhile, as a user who scrolls it.
+    QTimer redraw;
+    redraw.setInterval(10);
+    QObject::connect(&redraw, &QTimer::timeout, [&] { shown.window->window.Root()->repaint(); });
+    redraw.start();
+    WaitForProgramThreads(60000);
+    redraw.stop();
+    const double longest = watch.StopMs();
+    if (!done)
+        std::printf("the scan did not end\n");
+    Report("  scan on a worker thread (program thread waits by giving way)", scanMs,
+           qPrintable(QStringLiteral("(%1 hit)").arg(hits.load())));
+    Report("  longest turn of the GUI loop meanwhile", longest, "(target: under 20 ms)");
+    {
+        // The same scan on the GUI thread, as a plain program would run it: one turn as long as the scan.
+        auto plain = PlainTable(firstRows, plainModel);
+        View all(contacts);
+        QElapsedTimer scan;
+        scan.start();
+        int plainHits = 0;
+        std::vector<ViewRow> page;
+        Position at;
+        while (all.Read(at, Direction::Forward, 2000, page) && !page.empty()) {
+            for (const ViewRow& row : page)
+                plainHits += row.record.Text(6).contains(QStringLiteral("needle"), Qt::CaseInsensitive);
+            at = page.back().position;
+        }
+        Report("  the same scan on the GUI thread beside a plain QTableView: its turn",
+               Ms(scan.nsecsElapsed()), qPrintable(QStringLiteral("(%1 hit)").arg(plainHits)));
+    }
+    shown.list->Kill();
+    EndProgramThreads();
+    return 0;
+}
