@@ -2,11 +2,14 @@
 // --million): the log events' table opened as at a start, the first open in the process, and Date View, the
 // start-up view, shown until the program threads are idle again. Beside it, in the same run, the same start
 // over an empty data folder (the baseline), and the first open of the same data folder as an older version
-// left it (no list of the events whose notes' copy is missing), which finds and fills what is missing once.
+// left it (no list of the events whose notes' copy is missing), which finds and fills what is missing once,
+// and the first open of data folders whose word indexes older versions left without their word endings or
+// did not make: the open itself, the time until the indexes are whole, and the longest GUI turn meanwhile.
 // The data folders lie beside the program and are removed when done.
 #include "core/DataLayer.h"
 #include "core/ProgramGlobals.h"
 #include "core/SharedState.h"
+#include "core/Tables.h"
 #include "journal/DateView.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
@@ -14,6 +17,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/RecordFile.h"
+#include "platform/store/Catalogue.h"
 #include "platform/store/Table.h"
 
 #include "BenchData.h"
@@ -22,6 +26,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -50,6 +57,65 @@ bool Start(double& ms)
     WaitForProgramThreads(60000);
     RelationsLOG->Close();
     return !WindowController::Find(QStringLiteral("DateView"));
+}
+
+// The log events' word indexes as the version before the word endings left them (`former`), or none.
+bool OlderWordIndexes(bool former)
+{
+    RecordFile& file = *AccessLOG->GetTable().File();
+    for (const Table* table : {&AccessLOG->GetTable(), JornixCatalogue().FindTable(QStringLiteral("LOGTXT"))}) {
+        const QString name = table->TableName();
+        QStringList columns, values, texts;
+        for (const int field : table->WordIndexFields()) {
+            columns << table->ColumnSql(field);
+            values << QStringLiteral("new.") + table->ColumnSql(field);
+            texts << QStringLiteral("ifnull(new.%1, '')").arg(table->ColumnSql(field));
+        }
+        const QString sql =
+            former ? QStringLiteral(
+                         "DROP TRIGGER \"%1_Words_updated\"; DROP TRIGGER \"%1_Terms_insert\"; "
+                         "DROP TABLE \"%1_Endings\"; DROP TABLE \"%1_OtherTerms\"; DROP TABLE \"%1_Places\"; "
+                         "CREATE TRIGGER \"%1_Words_update_new\" AFTER UPDATE ON \"%1\" BEGIN "
+                         "INSERT INTO \"%1_Words\" (docid, %2) VALUES (new.rowid, %3); INSERT OR IGNORE INTO "
+                         "\"%1_Terms\" SELECT token FROM \"%1_Tokens\" WHERE input = %4; END")
+                         .arg(name, columns.join(", "), values.join(", "), texts.join(" || ' ' || "))
+                   : QStringLiteral("DROP TRIGGER \"%1_Words_insert\"; DROP TRIGGER \"%1_Words_delete\"; "
+                                    "DROP TRIGGER \"%1_Words_update_old\"; DROP TRIGGER \"%1_Words_updated\"; "
+                                    "DROP TRIGGER \"%1_Terms_insert\"; DROP TABLE \"%1_Words\"; "
+                                    "DROP TABLE \"%1_Terms\"; DROP TABLE \"%1_Endings\"; "
+                                    "DROP TABLE \"%1_OtherTerms\"; DROP TABLE \"%1_Places\"")
+                         .arg(name);
+        if (!file.Execute(sql))
+            return false;
+    }
+    return true;
+}
+
+// The first open of a data folder whose word indexes must be brought up to date: the milliseconds of the
+// open, until the indexes are whole, and of the longest turn of the GUI thread meanwhile (a 1 ms timer).
+bool FirstOpen(double& open, double& caughtUp, double& longest)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (RelationsLOG->Open() != 0)
+        return false;
+    open = double(clock.nsecsElapsed()) / 1e6;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    qint64 last = clock.nsecsElapsed();
+    longest = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, double(now - last) / 1e6);
+        last = now;
+    });
+    timer.start();
+    WaitForProgramThreads(1200000);
+    timer.stop();
+    caughtUp = double(clock.nsecsElapsed()) / 1e6;
+    RelationsLOG->Close();
+    return true;
 }
 
 } // namespace
@@ -103,6 +169,20 @@ int main(int argc, char** argv)
             if (!Start(ms))
                 return 1;
             std::printf("  the first start of an older data folder of %d events: %.1f ms\n", count, ms);
+
+            const double start = *std::min_element(starts.begin(), starts.end());
+            for (const bool former : {true, false}) {
+                if (RelationsLOG->Open() != 0 || !OlderWordIndexes(former))
+                    return 1;
+                RelationsLOG->Close();
+                double open = 0, caughtUp = 0, longest = 0;
+                if (!FirstOpen(open, caughtUp, longest))
+                    return 1;
+                std::printf("  the first open of a data folder %s, %d events: %.1f ms to open (a start: %.1f ms), "
+                            "the index whole after %.0f ms, the longest GUI turn meanwhile %.1f ms\n",
+                            former ? "with the word indexes without their endings" : "without word indexes",
+                            count, open, start, caughtUp, longest);
+            }
         }
         std::fflush(stdout);
     }

@@ -3,16 +3,13 @@
 #include "documents/TXEdit.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/RichTextControl.h"
-#include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/WorkInTurns.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 #include <vector>
 
@@ -211,28 +208,8 @@ bool WriteListed(const Columns& columns, RecordFile& file, const std::vector<Lis
 // this many, with its progress shown, the other windows going on in between.
 constexpr int EventsPerTurn = 50;
 
-// The progress of a long fill: how many of the events have their copies.
-class FillProgress : public QWidget
-{
-public:
-    explicit FillProgress(int count) : QWidget(nullptr, Qt::Dialog), bar_(new QProgressBar(this))
-    {
-        setObjectName(QStringLiteral("NotesCopiesProgress"));
-        setWindowTitle(QStringLiteral("Jornix"));
-        auto* layout = new QVBoxLayout(this);
-        auto* text = new QLabel(QStringLiteral("Preparing the notes of the log events for Search..."), this);
-        layout->addWidget(text);
-        layout->addWidget(bar_);
-        bar_->setObjectName(QStringLiteral("Progress"));
-        bar_->setRange(0, count);
-        bar_->setValue(0);
-        show();
-    }
-    void Advance(int done) { bar_->setValue(qMin(bar_->value() + done, bar_->maximum())); }
-
-private:
-    QProgressBar* bar_;
-};
+// What the window of a long fill shows, the copies' and the word indexes' alike.
+const QString Preparing = QStringLiteral("Preparing the notes of the log events for Search...");
 
 // Counts the list, without reading beyond `most` numbers.
 int CountListed(RecordFile& file, int most)
@@ -246,35 +223,12 @@ int CountListed(RecordFile& file, int most)
     return statement.Step() == SQLITE_ROW ? int(statement.Int64(0)) : 0;
 }
 
-void FillOnThread(const Columns& columns)
-{
-    Table& log = columns.log;
-    if (!log.Open())
-        return;
-    RecordFile* file = log.File();
-    // The list is counted as far as a bar needs; beyond that the bar stays full until the end.
-    FillProgress progress(CountListed(*file, 1 << 30));
-    std::vector<Listed> listed;
-    bool more = true;
-    while (more && !file->InTransaction() && ReadListed(columns, *file, EventsPerTurn, listed, more) &&
-           WriteListed(columns, *file, listed)) {
-        progress.Advance(int(listed.size()));
-        YieldNow(); // the bar paints, the other windows go on
-    }
-    log.Close();
-}
-
-bool& FillRunning()
-{
-    static bool running = false;
-    return running;
-}
-
 // The listed events get their copies; numbers that no event holds any more leave the list.
 void FillMissingCopies(const Columns& columns, Table& log)
 {
     RecordFile* file = log.File();
-    if (!file || file->ReadOnly() || file->InTransaction() || FillRunning())
+    const QString name = QStringLiteral("%1:copies").arg(log.FilePath());
+    if (!file || file->ReadOnly() || file->InTransaction() || WorkInTurns::Running(name))
         return;
     std::vector<Listed> listed;
     bool more = false;
@@ -284,14 +238,22 @@ void FillMissingCopies(const Columns& columns, Table& log)
         WriteListed(columns, *file, listed); // tried again at the next open when it fails
         return;
     }
-    FillRunning() = true;
-    StartProcedureThread([columns] {
-        struct Done
-        {
-            ~Done() { FillRunning() = false; }
-        } done;
-        FillOnThread(columns);
-    });
+    Table* events = &log;
+    WorkInTurns::Start(
+        {name, Preparing, QStringLiteral("NotesCopiesProgress"), [events] { return bool(events->Open()); },
+         // The list is counted as far as a bar needs; beyond that the bar stays full until the end.
+         [events] { return qint64(CountListed(*events->File(), 1 << 30)); },
+         [columns, events](qint64& done) {
+             RecordFile& open = *events->File();
+             std::vector<Listed> turn;
+             bool left = false;
+             if (open.InTransaction() || !ReadListed(columns, open, EventsPerTurn, turn, left) ||
+                 !WriteListed(columns, open, turn))
+                 return WorkInTurns::Turn::Stopped;
+             done = qint64(turn.size());
+             return left ? WorkInTurns::Turn::More : WorkInTurns::Turn::Finished;
+         },
+         [events] { events->Close(); }});
 }
 
 } // namespace
@@ -302,13 +264,13 @@ void AddLogDocumentText(Catalogue& catalogue, Table& logEvents)
                                      QStringLiteral("LogText"), logEvents.FileAttributes());
     text.AddLong("LogNum").AddMemo("PlainText", TextSize);
     text.AddKey("LogNumK", {"LogNum"}, KeyFlag::Primary | KeyFlag::Opt, "by Log Number");
-    text.AddWordIndex({QStringLiteral("PlainText")});
+    text.AddWordIndex({QStringLiteral("PlainText")}, Preparing);
     const Columns columns{logEvents, text};
     text.AddSchemaObject(QString::fromLatin1(CopyWritten), MissingListSql(columns));
     QStringList searched;
     for (const char* field : LogSearchFields)
         searched << QString::fromLatin1(field);
-    logEvents.AddWordIndex(searched);
+    logEvents.AddWordIndex(searched, Preparing);
     logEvents.SetDerivedWrite([columns](Table& log, qint64 rowId, const Record* record) {
         return WriteOf(columns, log, rowId, record);
     });

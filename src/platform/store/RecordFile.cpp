@@ -363,7 +363,7 @@ Status RecordFile::OpenDatabase(const Table& table)
         for (const Table::SchemaObject& object : missing) {
             if (!status)
                 break;
-            status = Execute(object.sql);
+            status = object.make ? object.make(*this) : Execute(object.sql);
         }
         status = status ? Commit() : status;
         if (!status) {

@@ -208,8 +208,9 @@ Table& Table::AddSchemaObject(const QString& name, const QString& sql)
     return *this;
 }
 
-Table& Table::AddWordIndex(const QStringList& fields)
+Table& Table::AddWordIndex(const QStringList& fields, const QString& filling)
 {
+    wordIndexText_ = filling;
     for (const QString& name : fields) {
         const int field = RequireField(name);
         if (field >= 0 &&
@@ -365,7 +366,9 @@ std::vector<Table::SchemaObject> Table::Schema() const
         }
     }
     if (!wordIndex_.empty())
-        schema.push_back({WordIndex::SchemaName(*this), WordIndex::SchemaSql(*this, wordIndex_)});
+        schema.push_back({WordIndex::SchemaName(*this), QString(), [this](RecordFile& file) {
+                              return WordIndex::Make(file, *this, wordIndex_);
+                          }});
     if (AutoNumberKey() >= 0) {
         schema.push_back({QStringLiteral("HighestNumbers"),
                           QStringLiteral("CREATE TABLE IF NOT EXISTS \"HighestNumbers\" (\"TableName\" TEXT "
@@ -431,6 +434,12 @@ Status Table::Open()
         }
         ++threadHolds_;
         RemoveAbandonedPrimedRows();
+        // The word indexes of the file's tables that are not yet whole are brought up to date.
+        for (int index = 0; index < catalogue_.TableCount(); ++index) {
+            Table& other = catalogue_.TableAt(index);
+            if (other.path_ == path_ && !other.wordIndex_.empty())
+                WordIndex::CatchUp(*file_, other);
+        }
         if (fileOpened_)
             fileOpened_(*this);
         return {};

@@ -56,8 +56,11 @@ public:
     bool HasPrivateFields() const { return privateFlag_ >= 0; }
     // A word index over these text fields (WordIndex), for long reads that look for fragments of text
     // (WorkerRead::SetTextFragments). Declared before the file is first opened.
-    Table& AddWordIndex(const QStringList& fields);
+    // `filling` is the text of the window that shows how far a file made before the index has come in
+    // getting it.
+    Table& AddWordIndex(const QStringList& fields, const QString& filling = {});
     const std::vector<int>& WordIndexFields() const { return wordIndex_; }
+    const QString& WordIndexText() const { return wordIndexText_; }
     // Further objects of the table's file that go with the table (bookkeeping tables, triggers), made after
     // the table's own when the object named `name` is missing: the statements must make that object last.
     // Declared before the file is first opened.
@@ -164,10 +167,13 @@ public:
     RecordFile* File() const { return file_; }
     // The table, its indexes, its word index and the highest numbers' table, each with the statements that
     // create it.
+    // `make`, when given, runs in place of `sql`: for objects whose statements depend on what the file
+    // holds already.
     struct SchemaObject
     {
         QString name;
         QString sql;
+        std::function<Status(RecordFile& file)> make = {};
     };
     std::vector<SchemaObject> Schema() const;
     Status CheckOpen() const; // FileNotOpen unless the table is open on the running thread
@@ -200,6 +206,7 @@ private:
     std::vector<KeyDef> keys_;
     int privateFlag_ = -1, privateOwner_ = -1;
     std::vector<int> wordIndex_;
+    QString wordIndexText_;
     std::vector<SchemaObject> moreSchema_;
     QHash<QString, int> fieldIndex_;
     QHash<QString, int> keyIndex_;

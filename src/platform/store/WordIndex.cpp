@@ -1,7 +1,9 @@
 #include "platform/store/WordIndex.h"
 
 #include "platform/runtime/WildcardPattern.h"
+#include "platform/runtime/WorkInTurns.h"
 #include "platform/store/ReadTally.h"
+#include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 
@@ -31,9 +33,18 @@ QString Folded(QString text)
 constexpr const char* LastTrigger = "_Words_updated";
 constexpr const char* FormerLastTrigger = "_Words_update_new";
 
+// While an index is being filled, the table "<table>_WordsFill" holds how far: the terms after TermsAfter
+// have no endings yet (none are left when it is NULL), the rows from NextRow on are not in the index yet.
+// The last trigger of the fill's own triggers marks them made.
+constexpr const char* FillTable = "_WordsFill";
+constexpr const char* FillLastTrigger = "_Words_fill_updated";
+
 // ASCII words up to this length are found by their endings; longer ones, and words beyond ASCII (which are
 // compared folded), are kept in a short list that is read whole.
 constexpr int LongestEndedWord = 64;
+
+// The terms whose endings a turn of the fill writes, for each row it may index.
+constexpr int TermsPerRow = 4;
 
 QString Name(const Table& table, const char* suffix)
 {
@@ -228,72 +239,348 @@ QString SchemaName(const Table& table)
     return table.TableName() + QLatin1String(LastTrigger);
 }
 
-QString SchemaSql(const Table& table, const std::vector<int>& fields)
+namespace {
+
+// The names and statements of one table's index.
+struct Layout
 {
-    QStringList columns;
-    for (const int field : fields)
-        columns << table.ColumnSql(field);
-    const QString words = Name(table, "_Words"), terms = Name(table, "_Terms"),
-                  tokens = Name(table, "_Tokens"), endings = Name(table, "_Endings"),
-                  others = Name(table, "_OtherTerms"), places = Name(table, "_Places");
-    const QString content = table.TableSql();
+    const Table& table;
+    const std::vector<int>& fields;
+    QString content = table.TableSql();
+    QString words = Name(table, "_Words"), terms = Name(table, "_Terms"), tokens = Name(table, "_Tokens"),
+            endings = Name(table, "_Endings"), others = Name(table, "_OtherTerms"),
+            places = Name(table, "_Places"), fill = Name(table, FillTable);
+
+    QString Columns() const
+    {
+        QStringList columns;
+        for (const int field : fields)
+            columns << table.ColumnSql(field);
+        return columns.join(QStringLiteral(", "));
+    }
+
     // A row's words go into both tables; the FTS table reads the words it takes out of the row itself,
     // so a row leaves the index before it changes or goes.
-    const auto add = [&](const QString& row) {
+    QString Add(const QString& row) const
+    {
         QStringList values;
-        for (const QString& column : columns)
-            values << row + QLatin1Char('.') + column;
+        for (const int field : fields)
+            values << row + QLatin1Char('.') + table.ColumnSql(field);
         return QStringLiteral("INSERT INTO %1 (docid, %2) VALUES (%3.rowid, %4); "
                               "INSERT OR IGNORE INTO %5 SELECT token FROM %6 WHERE input = %7;")
-            .arg(words, columns.join(QStringLiteral(", ")), row, values.join(QStringLiteral(", ")), terms,
-                 tokens, WordsOf(table, fields, row));
-    };
-    const QString remove = QStringLiteral("DELETE FROM %1 WHERE docid = old.rowid;").arg(words);
-    const auto trigger = [&](const char* name, const char* when, const QString& body) {
-        return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 ON %3 BEGIN %4 END;")
-            .arg(Name(table, name), QLatin1String(when), content, body);
-    };
+            .arg(words, Columns(), row, values.join(QStringLiteral(", ")), terms, tokens,
+                 WordsOf(table, fields, row));
+    }
+    QString Remove() const { return QStringLiteral("DELETE FROM %1 WHERE docid = old.rowid;").arg(words); }
+
+    // The triggers that keep the index in every write of any writer. While the index is being filled
+    // they keep only the rows below the fill's next row: the fill takes the others as they are when it
+    // reaches them.
+    QString Triggers(bool filling) const
+    {
+        const auto trigger = [&](const char* name, const char* when, const char* row, const QString& body) {
+            const QString below = QStringLiteral("WHEN %1.rowid < (SELECT \"NextRow\" FROM %2) ")
+                                      .arg(QLatin1String(row), fill);
+            return QStringLiteral("CREATE TRIGGER %1 %2 ON %3 %4BEGIN %5 END; ")
+                .arg(Name(table, name), QLatin1String(when), content, filling ? below : QString(), body);
+        };
+        if (filling)
+            return trigger("_Words_fill_insert", "AFTER INSERT", "new", Add(QStringLiteral("new"))) +
+                   trigger("_Words_fill_delete", "BEFORE DELETE", "old", Remove()) +
+                   trigger("_Words_fill_update_old", "BEFORE UPDATE", "old", Remove()) +
+                   trigger(FillLastTrigger, "AFTER UPDATE", "new", Add(QStringLiteral("new")));
+        return trigger("_Words_insert", "AFTER INSERT", "new", Add(QStringLiteral("new"))) +
+               trigger("_Words_delete", "BEFORE DELETE", "old", Remove()) +
+               trigger("_Words_update_old", "BEFORE UPDATE", "old", Remove()) +
+               trigger(LastTrigger, "AFTER UPDATE", "new", Add(QStringLiteral("new")));
+    }
+    QString DropTriggers() const
+    {
+        QString sql;
+        for (const char* name : {"_Words_insert", "_Words_delete", "_Words_update_old", LastTrigger,
+                                 FormerLastTrigger, "_Words_fill_insert", "_Words_fill_delete",
+                                 "_Words_fill_update_old", FillLastTrigger})
+            sql += QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(Name(table, name));
+        return sql;
+    }
+
     // Every word of the list of words goes also into the list of its endings (an ASCII word up to
     // LongestEndedWord characters: a piece lies in it where one of its endings starts with the piece) or
-    // into the short list of the other words. The places 1 to LongestEndedWord cut the endings.
-    QStringList placeValues;
-    for (int place = 1; place <= LongestEndedWord; ++place)
-        placeValues << QStringLiteral("(%1)").arg(place);
-    const auto ascii = [](const QString& word) {
-        return QStringLiteral("(length(%1) = length(CAST(%1 AS BLOB)) AND length(%1) <= %2)")
-            .arg(word)
-            .arg(LongestEndedWord);
-    };
-    const auto fillEndings = [&](const QString& from, const QString& word) {
+    // into the short list of the other words, `word` taken from `from` where `where` holds.
+    QString FillEndings(const QString& from, const QString& word, const QString& where) const
+    {
+        const QString ascii = QStringLiteral("(length(%1) = length(CAST(%1 AS BLOB)) AND length(%1) <= %2)")
+                                  .arg(word)
+                                  .arg(LongestEndedWord);
         return QStringLiteral("INSERT OR IGNORE INTO %1 SELECT substr(%2, \"Place\"), %2 FROM %3, %4 "
-                              "WHERE %5 AND \"Place\" <= length(%2); "
-                              "INSERT OR IGNORE INTO %6 SELECT %2 FROM %3 WHERE NOT %5; ")
-            .arg(endings, word, from, places, ascii(word), others);
+                              "WHERE %5 AND %6 AND \"Place\" <= length(%2); "
+                              "INSERT OR IGNORE INTO %7 SELECT %2 FROM %3 WHERE %5 AND NOT %6; ")
+            .arg(endings, word, from, places, where, ascii, others);
+    }
+
+    // The objects of the index, made empty, with the fill that brings them up to date: from its first
+    // term and its first row, or, for an index that is whole and kept (`kept`), its terms only.
+    QString Make(bool kept) const
+    {
+        // The places 1 to LongestEndedWord cut the endings.
+        QStringList placeValues;
+        for (int place = 1; place <= LongestEndedWord; ++place)
+            placeValues << QStringLiteral("(%1)").arg(place);
+        return DropTriggers() + QStringLiteral("DROP TABLE IF EXISTS %1; ").arg(fill) +
+               (kept ? QString() : QStringLiteral("DROP TABLE IF EXISTS %1; ").arg(words)) +
+               QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts3tokenize(simple); "
+                              "CREATE VIRTUAL TABLE IF NOT EXISTS %2 USING fts4(content=%3, %4, tokenize=simple); "
+                              "CREATE TABLE IF NOT EXISTS %5 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; "
+                              "CREATE TABLE IF NOT EXISTS %6 (\"Place\" INTEGER PRIMARY KEY); "
+                              "INSERT OR IGNORE INTO %6 VALUES %7; "
+                              "CREATE TABLE IF NOT EXISTS %8 (\"Ending\" TEXT, \"Term\" TEXT, "
+                              "PRIMARY KEY (\"Ending\", \"Term\")) WITHOUT ROWID; "
+                              "CREATE TABLE IF NOT EXISTS %9 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; ")
+                   .arg(tokens, words, content, Columns(), terms, places, placeValues.join(QStringLiteral(", ")),
+                        endings, others) +
+               QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END; ")
+                   .arg(Name(table, "_Terms_insert"), terms,
+                        FillEndings(QStringLiteral("(SELECT 1)"), QStringLiteral("new.\"Term\""),
+                                    QStringLiteral("1"))) +
+               QStringLiteral("CREATE TABLE %1 (\"TermsAfter\" TEXT, \"NextRow\" INTEGER NOT NULL); "
+                              "INSERT INTO %1 VALUES ('', (SELECT %2 FROM %3)); ")
+                   .arg(fill, kept ? QStringLiteral("ifnull(max(rowid), 0) + 1") : QStringLiteral("ifnull(min(rowid), 1)"),
+                        content) +
+               Triggers(true);
+    }
+};
+
+Status Present(RecordFile& file, const QString& name, bool& present)
+{
+    Status status;
+    Statement statement = file.Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), status);
+    if (!statement)
+        return status;
+    statement.Bind(1, name);
+    const int result = statement.Step();
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
+    present = result == SQLITE_ROW;
+    return {};
+}
+
+Status Run(RecordFile& file, const QString& sql, const QVariantList& values, int& result)
+{
+    Status status;
+    Statement statement = file.Prepare(sql, status);
+    if (!statement)
+        return status;
+    for (int index = 0; index < values.size(); ++index)
+        statement.Bind(index + 1, values[index]);
+    result = statement.Step();
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        return file.Error(StoreError::Failed, QStringLiteral("The word index could not be written"));
+    return {};
+}
+
+Status Run(RecordFile& file, const QString& sql, const QVariantList& values = {})
+{
+    int result = SQLITE_DONE;
+    return Run(file, sql, values, result);
+}
+
+} // namespace
+
+Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields)
+{
+    const Layout layout{table, fields};
+    const auto present = [&](const QString& name, bool& is) {
+        is = false;
+        return Present(file, name, is);
     };
-    const QString endingsSql =
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"Place\" INTEGER PRIMARY KEY); "
-                       "INSERT OR IGNORE INTO %1 VALUES %2; "
-                       "CREATE TABLE IF NOT EXISTS %3 (\"Ending\" TEXT, \"Term\" TEXT, "
-                       "PRIMARY KEY (\"Ending\", \"Term\")) WITHOUT ROWID; "
-                       "CREATE TABLE IF NOT EXISTS %4 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; ")
-            .arg(places, placeValues.join(QStringLiteral(", ")), endings, others) +
-        fillEndings(terms, QStringLiteral("\"Term\"")) +
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END; ")
-            .arg(Name(table, "_Terms_insert"), terms,
-                 fillEndings(QStringLiteral("(SELECT 1)"), QStringLiteral("new.\"Term\"")));
-    return QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(Name(table, FormerLastTrigger)) +
-           QStringLiteral(
-               "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts3tokenize(simple); "
-               "CREATE VIRTUAL TABLE IF NOT EXISTS %2 USING fts4(content=%3, %4, tokenize=simple); "
-               "INSERT INTO %2 (%2) VALUES ('rebuild'); "
-               "CREATE TABLE IF NOT EXISTS %5 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; "
-               "INSERT OR IGNORE INTO %5 SELECT token FROM %3 AS content_row, %1 WHERE input = %6; ")
-               .arg(tokens, words, content, columns.join(QStringLiteral(", ")), terms,
-                    WordsOf(table, fields, QStringLiteral("content_row"))) +
-           endingsSql + trigger("_Words_insert", "AFTER INSERT", add(QStringLiteral("new"))) +
-           trigger("_Words_delete", "BEFORE DELETE", remove) +
-           trigger("_Words_update_old", "BEFORE UPDATE", remove) +
-           trigger(LastTrigger, "AFTER UPDATE", add(QStringLiteral("new")));
+    bool filling = false, filled = false, words = false, terms = false, former = false;
+    if (Status status = present(table.TableName() + QLatin1String(FillTable), filling); !status)
+        return status;
+    if (Status status = present(table.TableName() + QLatin1String(FillLastTrigger), filled); !status)
+        return status;
+    if (Status status = present(table.TableName() + QLatin1String("_Words"), words); !status)
+        return status;
+    if (Status status = present(table.TableName() + QLatin1String("_Terms"), terms); !status)
+        return status;
+    if (Status status = present(table.TableName() + QLatin1String(FormerLastTrigger), former); !status)
+        return status;
+    // A fill under way (cut short, or run by another copy of the program) goes on where it is.
+    if (filling && filled && words)
+        return {};
+    // The former index is whole, and its triggers have kept it since it was made: it lacks only the list
+    // of word endings, which comes from its terms. Any other index (none, or one that its table no longer
+    // keeps) is made anew and filled from every row.
+    return file.Execute(layout.Make(former && words && terms));
+}
+
+Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done)
+{
+    finished = false;
+    done = 0;
+    WriteScope scope(file);
+    if (!scope.Started())
+        return scope.Started();
+    const Layout layout{table, table.WordIndexFields()};
+    bool filling = false;
+    if (Status status = Present(file, table.TableName() + QLatin1String(FillTable), filling); !status)
+        return status;
+    if (!filling) { // finished, here or by another copy of the program
+        finished = true;
+        return {};
+    }
+    QVariant termsAfter;
+    qint64 nextRow = 0;
+    {
+        Status status;
+        Statement state = file.Prepare(
+            QStringLiteral("SELECT \"TermsAfter\", \"NextRow\" FROM %1").arg(layout.fill), status);
+        if (!state)
+            return status;
+        if (state.Step() != SQLITE_ROW)
+            return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
+        termsAfter = state.Column(0);
+        nextRow = state.Int64(1);
+    }
+    if (termsAfter.isValid() && !termsAfter.isNull()) {
+        // The endings of the next terms, in the terms' order; a term costs less than a row.
+        const int terms = most * TermsPerRow;
+        QVariant last;
+        int count = 0;
+        {
+            Status status;
+            Statement next = file.Prepare(
+                QStringLiteral("SELECT max(\"Term\"), count(*) FROM (SELECT \"Term\" FROM %1 WHERE \"Term\" > ? "
+                               "ORDER BY \"Term\" LIMIT ?)")
+                    .arg(layout.terms),
+                status);
+            if (!next)
+                return status;
+            next.Bind(1, termsAfter);
+            next.Bind(2, terms);
+            if (next.Step() != SQLITE_ROW)
+                return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
+            last = next.Column(0);
+            count = int(next.Int64(1));
+        }
+        if (count > 0) {
+            const QString where = QStringLiteral("\"Term\" > ?1 AND \"Term\" <= ?2");
+            const QString fillEndings = layout.FillEndings(layout.terms, QStringLiteral("\"Term\""), where);
+            for (const QString& statement : fillEndings.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+                if (Status status = Run(file, statement, {termsAfter, last}); !status)
+                    return status;
+        }
+        if (Status status = Run(file, QStringLiteral("UPDATE %1 SET \"TermsAfter\" = ?").arg(layout.fill),
+                                {count < terms ? QVariant() : last});
+            !status)
+            return status;
+        done += count;
+        if (count == terms)
+            return scope.Commit();
+    }
+    // The next rows by their ids: the rows below the end of this turn.
+    int result = SQLITE_DONE;
+    qint64 end = 0;
+    {
+        Status status;
+        Statement next = file.Prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?")
+                .arg(layout.content),
+            status);
+        if (!next)
+            return status;
+        next.Bind(1, nextRow);
+        next.Bind(2, most);
+        result = next.Step();
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
+        end = result == SQLITE_ROW ? next.Int64(0) : 0;
+    }
+    const bool last = result == SQLITE_DONE;
+    const auto range = [last](const QString& row) {
+        return last ? QStringLiteral("%1rowid >= ?1").arg(row)
+                    : QStringLiteral("%1rowid >= ?1 AND %1rowid < ?2").arg(row);
+    };
+    const QVariantList bounds = last ? QVariantList{nextRow} : QVariantList{nextRow, end};
+    if (Status status = Run(file,
+                            QStringLiteral("INSERT INTO %1 (docid, %2) SELECT rowid, %2 FROM %3 WHERE %4")
+                                .arg(layout.words, layout.Columns(), layout.content, range(QString())),
+                            bounds);
+        !status)
+        return status;
+    const qint64 rows = sqlite3_changes(file.Handle());
+    if (Status status = Run(file,
+                            QStringLiteral("INSERT OR IGNORE INTO %1 SELECT token FROM %2 AS content_row, %3 "
+                                           "WHERE %4 AND input = %5")
+                                .arg(layout.terms, layout.content, layout.tokens,
+                                     range(QStringLiteral("content_row.")),
+                                     WordsOf(table, layout.fields, QStringLiteral("content_row"))),
+                            bounds);
+        !status)
+        return status;
+    if (!last) {
+        done += end - nextRow;
+        if (Status status = Run(file, QStringLiteral("UPDATE %1 SET \"NextRow\" = ?").arg(layout.fill), {end});
+            !status)
+            return status;
+        return scope.Commit();
+    }
+    // Every row is in: the triggers keep every row from now on, and the last of them marks the index whole.
+    done += rows;
+    if (Status status = file.Execute(layout.DropTriggers() + QStringLiteral("DROP TABLE %1; ").arg(layout.fill) +
+                                     layout.Triggers(false));
+        !status)
+        return status;
+    if (Status status = scope.Commit(); !status)
+        return status;
+    finished = true;
+    return {};
+}
+
+qint64 FillLeft(RecordFile& file, const Table& table)
+{
+    const Layout layout{table, table.WordIndexFields()};
+    Status status;
+    Statement left = file.Prepare(
+        QStringLiteral("SELECT ifnull((SELECT count(*) FROM %1 WHERE \"Term\" > fill.\"TermsAfter\"), 0) + "
+                       "max(0, (SELECT ifnull(max(rowid), 0) FROM %2) - fill.\"NextRow\" + 1) FROM %3 AS fill")
+            .arg(layout.terms, layout.content, layout.fill),
+        status);
+    return left && left.Step() == SQLITE_ROW ? left.Int64(0) : 0;
+}
+
+bool Filling(RecordFile& file, const Table& table)
+{
+    bool filling = false;
+    return Present(file, table.TableName() + QLatin1String(FillTable), filling) && filling;
+}
+
+void CatchUp(RecordFile& file, Table& table)
+{
+    if (file.ReadOnly() || !Filling(file, table))
+        return;
+    const QString name = file.Path() + QLatin1Char(':') + table.TableName();
+    if (WorkInTurns::Running(name))
+        return;
+    // A short fill (a new file, an index that lacks only a few endings) is done while the file opens.
+    if (!file.InTransaction()) {
+        bool finished = false;
+        qint64 done = 0;
+        if (FillTurn(file, table, RowsPerTurn, finished, done) && finished)
+            return;
+    }
+    Table* indexed = &table;
+    WorkInTurns::Start({name, table.WordIndexText(), QStringLiteral("WordIndexProgress"),
+                        [indexed] { return bool(indexed->Open()); },
+                        [indexed] { return FillLeft(*indexed->File(), *indexed); },
+                        [indexed](qint64& done) {
+                            RecordFile& open = *indexed->File();
+                            bool finished = false;
+                            // A failure (a lock that stays) leaves the rest to the next open.
+                            if (open.InTransaction() || !FillTurn(open, *indexed, RowsPerTurn, finished, done))
+                                return WorkInTurns::Turn::Stopped;
+                            return finished ? WorkInTurns::Turn::Finished : WorkInTurns::Turn::More;
+                        },
+                        [indexed] { indexed->Close(); }});
 }
 
 std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, const QStringList& fragments,

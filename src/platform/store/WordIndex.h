@@ -12,6 +12,7 @@ struct sqlite3;
 
 namespace jornix {
 
+class RecordFile;
 class Table;
 
 // A word index over some text fields of a table (Table::AddWordIndex), so that a search for fragments of
@@ -21,19 +22,37 @@ class Table;
 // in an FTS4 table "<table>_Words" over the table's own columns (it keeps no copy of the texts), every
 // word once in "<table>_Terms" (words no row holds any more stay there: they only cost a look), and
 // triggers on the table keep both in the same transaction as every write of any writer, the plain
-// `sqlcipher` shell's too. A file made before the index gets it, with every row, when it is next opened
-// for writing.
+// `sqlcipher` shell's too. A file made before the index gets it, with every row, from its next open for
+// writing on: in short turns beside the program, each a transaction of its own, so that a fill cut short
+// (the program killed) goes on at the next open; searches read every row until it ends.
 //
 // The index only prunes: a fragment of a match lies, split at its characters that are no word's, in words
 // of the text that hold its pieces (compared case-folded by FoldUnit, as the runtime's pattern match
 // does), so the rows it gives are a superset of the rows that match, and the caller's own match decides.
 namespace WordIndex {
 
-// The statements that make what is missing of the index and fill it anew from the rows there are; they
-// run when the object of SchemaName is missing, the last trigger they make, which goes also when the
-// table is dropped and made again.
-QString SchemaSql(const Table& table, const std::vector<int>& fields);
+// The name of the last object that the index makes: it marks the index whole. It is missing while the index
+// is being filled, and when the table is dropped and made again.
 QString SchemaName(const Table& table);
+
+// Makes the objects of the index that the file lacks, within the transaction that opens it: an index that
+// the file holds whole and keeps gets only what it lacks, any other is made empty. Either way a fill is
+// left to bring it up to date (FillTurn); until it ends the index is not used (Candidates). A fill under
+// way is left as it is.
+Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields);
+
+// One turn of the fill in a transaction of its own: at most `most` of the rows not yet in the index (or
+// a few times as many terms without their endings). The rows written meanwhile are kept by the triggers where the fill has passed them, else taken
+// by the fill as they are when it reaches them. The turn that takes the last row makes the index whole
+// (`finished`). `done`: how far the turn has come, in the units of FillLeft.
+Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done);
+qint64 FillLeft(RecordFile& file, const Table& table); // about how many rows and terms are left
+bool Filling(RecordFile& file, const Table& table);    // whether the index is being filled
+
+// Brings the index up to date after the file was opened: a short fill at once, a longer one in turns on a
+// program thread of its own with its progress shown (WorkInTurns), the other windows going on.
+void CatchUp(RecordFile& file, Table& table);
+inline constexpr int RowsPerTurn = 64;
 
 // The rows (row ids, ascending) whose indexed texts may hold every fragment, on a connection to the
 // table's file. Nothing when the index cannot narrow the rows: the file has no index, no fragment holds

@@ -56,4 +56,40 @@ private:
     QString table_;
 };
 
+// The steps of SQLite's virtual machine in every statement of every connection opened while it lives: the
+// work of opening a file, its schema's statements too.
+class EveryConnectionWork
+{
+public:
+    EveryConnectionWork()
+    {
+        watched = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&EveryConnectionWork::Watch));
+    }
+    ~EveryConnectionWork()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&EveryConnectionWork::Watch));
+        watched = nullptr;
+    }
+    EveryConnectionWork(const EveryConnectionWork&) = delete;
+    EveryConnectionWork& operator=(const EveryConnectionWork&) = delete;
+
+    qint64 steps = 0;
+
+private:
+    static inline EveryConnectionWork* watched = nullptr;
+
+    static int Watch(sqlite3* db, char**, const void*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &EveryConnectionWork::Ran, nullptr);
+        return SQLITE_OK;
+    }
+    static int Ran(unsigned, void*, void* statement, void*)
+    {
+        if (watched)
+            watched->steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+        return 0;
+    }
+};
+
 } // namespace jornix::test

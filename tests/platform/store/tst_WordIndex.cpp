@@ -2,12 +2,18 @@
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/RecordFile.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/StatementWork.h"
 #include "platform/store/TestCatalogue.h"
+#include "platform/store/Transaction.h"
 #include "platform/store/WorkerRead.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <mutex>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A word index only prunes a long read: the rows a read narrowed by it finds are exactly those that a read of
 // every row finds, for every pattern, after every kind of write, also in a file made before the index.
@@ -80,6 +86,136 @@ Found Search(Table& entries, const QString& pattern, int mode, bool withIndex)
     WaitForProgramThreads(30000);
     std::sort(found.numbers.begin(), found.numbers.end());
     return found;
+}
+
+// Files as older versions of the program left them: the index without the list of word endings, no index,
+// or an index that its table no longer keeps (the table was made again and written without it).
+enum class Older
+{
+    FormerIndex,
+    NoIndex,
+    IndexNotKept
+};
+
+const QStringList Birds{"heron",  "swan",    "plover",   "curlew",     "avocet",    "dunlin",
+                        "godwit", "knot",    "redshank", "sanderling", "turnstone", "whimbrel"};
+
+bool AddMany(Diary& diary, int rows)
+{
+    Transaction transaction(diary.entries);
+    if (!transaction.Begin())
+        return false;
+    for (int n = 1; n <= rows; ++n)
+        if (!diary.Add(n, QStringLiteral("Entry %1").arg(n % 7),
+                       Birds[n % Birds.size()] + QLatin1Char(' ') + Birds[(n / 12) % Birds.size()] +
+                           QStringLiteral(" by the shore")))
+            return false;
+    return bool(transaction.Commit());
+}
+
+void MakeOlderFile(const QString& folder, Older layout, int rows)
+{
+    Diary older(folder, layout != Older::NoIndex);
+    QVERIFY(older.entries.Open());
+    QVERIFY(AddMany(older, rows));
+    RecordFile& file = *older.entries.File();
+    if (layout == Older::FormerIndex)
+        QVERIFY(file.Execute(
+            "DROP TRIGGER Entries_Words_updated; DROP TRIGGER Entries_Terms_insert; DROP TABLE Entries_Endings; "
+            "DROP TABLE Entries_OtherTerms; DROP TABLE Entries_Places; "
+            "CREATE TRIGGER Entries_Words_update_new AFTER UPDATE ON Entries BEGIN "
+            "INSERT INTO Entries_Words (docid, Title, Body) VALUES (new.rowid, new.Title, new.Body); "
+            "INSERT OR IGNORE INTO Entries_Terms SELECT token FROM Entries_Tokens WHERE input = "
+            "ifnull(new.Title, '') || ' ' || ifnull(new.Body, ''); END"));
+    if (layout == Older::IndexNotKept)
+        QVERIFY(file.Execute("DROP TRIGGER Entries_Words_insert; DROP TRIGGER Entries_Words_delete; "
+                          "DROP TRIGGER Entries_Words_update_old; DROP TRIGGER Entries_Words_updated; "
+                          "UPDATE Entries SET Body = 'lapwing ' || Body WHERE Num % 2 = 0; "
+                          "DELETE FROM Entries WHERE Num % 5 = 0"));
+    older.entries.Close();
+}
+
+// Whether the index holds exactly the texts of the rows there are (FTS4's own check), and how many rows it
+// holds; -1 when it does not hold them.
+qint64 IndexedRows(RecordFile& file)
+{
+    if (!file.Execute("INSERT INTO Entries_Words (Entries_Words) VALUES ('integrity-check')"))
+        return -1;
+    Status status;
+    Statement count = file.Prepare("SELECT count(*) FROM Entries_Words_docsize", status);
+    return count && count.Step() == SQLITE_ROW ? count.Int64(0) : -1;
+}
+
+qint64 Rows(RecordFile& file)
+{
+    Status status;
+    Statement count = file.Prepare("SELECT count(*) FROM Entries", status);
+    return count && count.Step() == SQLITE_ROW ? count.Int64(0) : -1;
+}
+
+const QStringList Searched{"*heron*", "*WAN*", "*knot by*", "*lapwing*", "Entry 3*", "*nowhere*"};
+
+// Every search finds with the index what a read of every row finds; with the index, when it is whole.
+void CompareSearches(Table& entries, bool narrows)
+{
+    const int anyCase = WildcardPattern::Wildcard | WildcardPattern::IgnoreCase;
+    for (const QString& pattern : Searched) {
+        const Found everyRow = Search(entries, pattern, anyCase, false);
+        const Found indexed = Search(entries, pattern, anyCase, true);
+        QVERIFY2(everyRow.status.Ok(), qPrintable(everyRow.status.Message()));
+        QVERIFY2(indexed.status.Ok(), qPrintable(indexed.status.Message()));
+        QVERIFY2(indexed.numbers == everyRow.numbers, qPrintable(pattern));
+        QVERIFY2(indexed.narrowed == narrows, qPrintable(pattern));
+    }
+}
+
+// Another copy of the program that opens the file and brings its index up to date, killed (kill -9) within
+// a write of the turn after `turns` of them.
+bool KilledWhileCatchingUp(const QString& folder, int turns)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        static int begun = 0;
+        static int killAt = 0;
+        killAt = turns + 1;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(+[](sqlite3* db, char**, const void*) {
+            sqlite3_trace_v2(
+                db, SQLITE_TRACE_STMT,
+                [](unsigned, void*, void* statement, void*) {
+                    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                    if (sql && QByteArray(sql).startsWith("BEGIN"))
+                        ++begun;
+                    else if (begun > killAt) // a statement of a write in the turn
+                        raise(SIGKILL);
+                    return 0;
+                },
+                nullptr);
+            return SQLITE_OK;
+        }));
+        Diary copy(folder, true);
+        if (copy.entries.Open())
+            WaitForProgramThreads(60000);
+        _exit(0); // it ends without being killed: nothing was done in turns
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Another copy of the program that opens the file and goes on until its program threads are idle; its pid.
+pid_t CopyThatCatchesUp(const QString& folder)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        Diary copy(folder, true);
+        const bool done = copy.entries.Open() && WaitForProgramThreads(120000);
+        _exit(done ? 0 : 1);
+    }
+    return child;
 }
 
 } // namespace
@@ -193,6 +329,114 @@ private slots:
         QVERIFY2(found.status.Ok(), qPrintable(found.status.Message()));
         QVERIFY(found.narrowed);
         QCOMPARE(found.numbers, (QList<qint32>{1, 3}));
+    }
+
+    // A file of an older version is brought up to date at its next open for writing: an index its table
+    // keeps gets only what it lacks, one that is new or not kept gets its rows in turns beside the program;
+    // the open itself does the same work for 600 rows as for 6,000. Searches find the same rows all along.
+    void theNextOpenOfAnOlderFileDoesNoWorkThatGrowsWithItsRows_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("the index without the word endings") << int(Older::FormerIndex);
+        QTest::newRow("no index") << int(Older::NoIndex);
+        QTest::newRow("an index that its table no longer keeps") << int(Older::IndexNotKept);
+    }
+    void theNextOpenOfAnOlderFileDoesNoWorkThatGrowsWithItsRows()
+    {
+        QFETCH(int, layout);
+        qint64 steps[2] = {0, 0};
+        const int rows[2] = {600, 6000};
+        for (int size = 0; size < 2; ++size) {
+            QTemporaryDir folder;
+            MakeOlderFile(folder.path(), Older(layout), rows[size]);
+            if (QTest::currentTestFailed())
+                return;
+            Diary diary(folder.path(), true);
+            {
+                const test::EveryConnectionWork work;
+                QVERIFY(diary.entries.Open());
+                steps[size] = work.steps;
+            }
+            QVERIFY(WaitForProgramThreads(120000));
+            CompareSearches(diary.entries, true);
+            RecordFile& file = *diary.entries.File();
+            QCOMPARE(IndexedRows(file), Rows(file));
+            diary.entries.Close();
+        }
+        QVERIFY2(steps[1] <= steps[0],
+                 qPrintable(QStringLiteral("%1 steps at the open with %2 rows, %3 with %4")
+                                .arg(steps[1])
+                                .arg(rows[1])
+                                .arg(steps[0])
+                                .arg(rows[0])));
+    }
+
+    // A copy of the program killed while it brings the index up to date leaves a file whose index is not
+    // trusted: searches read the rows. The next open takes the work up again, and writes made meanwhile,
+    // below and beyond the rows the index holds, are in the index at the end.
+    void aCatchUpCutShortIsTakenUpAtTheNextOpen()
+    {
+        QTemporaryDir folder;
+        const int rows = 6000;
+        MakeOlderFile(folder.path(), Older::NoIndex, rows);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(KilledWhileCatchingUp(folder.path(), 4));
+        Diary diary(folder.path(), true);
+        {
+            // The killed write is undone by the first connection; the index holds part of the rows.
+            sqlite3* db = nullptr;
+            QVERIFY(RecordFile::OpenConnection(diary.entries.FilePath(), true, SQLITE_OPEN_READWRITE, db));
+            sqlite3_stmt* statement = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM Entries_Words_docsize", -1, &statement, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+            const qint64 indexed = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+            sqlite3_close(db);
+            QVERIFY2(indexed > 0 && indexed < rows, qPrintable(QString::number(indexed)));
+        }
+        CompareSearches(diary.entries, false); // the file is not open here: nothing takes the work up
+        QVERIFY(diary.entries.Open());
+        RecordFile& file = *diary.entries.File();
+        QVERIFY(diary.Add(rows + 1, "Added", "a lapwing in the field"));
+        for (const qint32 num : {3, rows - 3}) {
+            QVERIFY(diary.Fetch(num));
+            diary.entries.Buffer().SetValue("DRY:Body", QStringLiteral("lapwing, changed"));
+            QVERIFY(diary.entries.Update());
+        }
+        for (const qint32 num : {4, rows - 4}) {
+            QVERIFY(diary.Fetch(num));
+            QVERIFY(diary.entries.Delete());
+        }
+        QVERIFY(file.Execute(QStringLiteral("UPDATE Entries SET Body = 'a heron' WHERE Num IN (5, %1)").arg(rows - 5)));
+        QVERIFY(file.Execute(QStringLiteral("DELETE FROM Entries WHERE Num IN (6, %1)").arg(rows - 6)));
+        QVERIFY(WaitForProgramThreads(120000));
+        CompareSearches(diary.entries, true);
+        QCOMPARE(IndexedRows(file), Rows(file));
+        diary.entries.Close();
+    }
+
+    // Two copies of the program open an older file at once: both take turns of the same fill, and the index
+    // holds every row once.
+    void twoCopiesOnOneFileFillItsIndexOnce()
+    {
+        QTemporaryDir folder;
+        MakeOlderFile(folder.path(), Older::NoIndex, 6000);
+        if (QTest::currentTestFailed())
+            return;
+        const pid_t other = CopyThatCatchesUp(folder.path());
+        QVERIFY(other > 0);
+        Diary diary(folder.path(), true);
+        QVERIFY(diary.entries.Open());
+        QVERIFY(diary.Add(6001, "Added", "a lapwing in the field"));
+        QVERIFY(WaitForProgramThreads(120000));
+        int status = 0;
+        QCOMPARE(waitpid(other, &status, 0), other);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        CompareSearches(diary.entries, true);
+        QCOMPARE(IndexedRows(*diary.entries.File()), 6001);
+        diary.entries.Close();
     }
 };
 
