@@ -21,6 +21,7 @@
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
 
+#include <QLabel>
 #include <QtTest>
 
 #include <map>
@@ -404,6 +405,38 @@ private slots:
             Log().File()->Prepare(QStringLiteral("SELECT count(*) FROM LogTextMissing"), status);
         QVERIFY(listed && listed.Step() == SQLITE_ROW);
         QCOMPARE(listed.Int64(0), 0);
+    }
+
+    // A data folder whose word index of the notes' copies an older version did not make: the open goes on
+    // at once, and the index gets its rows in short turns while the same progress window shows.
+    void aMissingWordIndexIsFilledOnAThreadOfItsOwn()
+    {
+        QVERIFY(AddPlainEvents(1000, 300));
+        QVERIFY(Log().File()->Execute(QStringLiteral(
+            "DROP TRIGGER LogText_Words_insert; DROP TRIGGER LogText_Words_delete; "
+            "DROP TRIGGER LogText_Words_update_old; DROP TRIGGER LogText_Words_updated; DROP TABLE LogText_Words")));
+        RelationsLOG->Close();
+        QVERIFY(RelationsLOG->Open() == Level::GoOn);
+        const auto whole = [] {
+            Status status;
+            Statement marked = Log().File()->Prepare(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'LogText_Words_updated'"), status);
+            return marked && marked.Step() == SQLITE_ROW && marked.Int64(0) == 1;
+        };
+        QVERIFY(!whole());
+        const auto progress = [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == QLatin1String("WordIndexProgress") && window->isVisible())
+                    return window;
+            return static_cast<QWidget*>(nullptr);
+        };
+        QTRY_VERIFY(progress());
+        QVERIFY(progress()->findChild<QLabel*>()->text() ==
+                QStringLiteral("Preparing the notes of the log events for Search..."));
+        QVERIFY(WaitForProgramThreads(60000));
+        QVERIFY(!progress());
+        QVERIFY(whole());
+        QVERIFY(Log().File()->Execute(QStringLiteral("INSERT INTO LogText_Words (LogText_Words) VALUES ('integrity-check')")));
     }
 
     void cleanupTestCase() { EndProgramThreads(); }
