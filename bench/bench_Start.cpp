@@ -16,8 +16,8 @@
 #include "platform/framework/WindowController.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ProgramThreads.h"
-#include "platform/store/RecordFile.h"
 #include "platform/store/Catalogue.h"
+#include "platform/store/RecordFile.h"
 #include "platform/store/Table.h"
 
 #include "BenchData.h"
@@ -63,7 +63,8 @@ bool Start(double& ms)
 bool OlderWordIndexes(bool former)
 {
     RecordFile& file = *AccessLOG->GetTable().File();
-    for (const Table* table : {&AccessLOG->GetTable(), JornixCatalogue().FindTable(QStringLiteral("LOGTXT"))}) {
+    for (const Table* table :
+         {&AccessLOG->GetTable(), JornixCatalogue().FindTable(QStringLiteral("LOGTXT"))}) {
         const QString name = table->TableName();
         QStringList columns, values, texts;
         for (const int field : table->WordIndexFields()) {
@@ -72,19 +73,20 @@ bool OlderWordIndexes(bool former)
             texts << QStringLiteral("ifnull(new.%1, '')").arg(table->ColumnSql(field));
         }
         const QString sql =
-            former ? QStringLiteral(
-                         "DROP TRIGGER \"%1_Words_updated\"; DROP TRIGGER \"%1_Terms_insert\"; "
-                         "DROP TABLE \"%1_Endings\"; DROP TABLE \"%1_OtherTerms\"; DROP TABLE \"%1_Places\"; "
-                         "CREATE TRIGGER \"%1_Words_update_new\" AFTER UPDATE ON \"%1\" BEGIN "
-                         "INSERT INTO \"%1_Words\" (docid, %2) VALUES (new.rowid, %3); INSERT OR IGNORE INTO "
-                         "\"%1_Terms\" SELECT token FROM \"%1_Tokens\" WHERE input = %4; END")
-                         .arg(name, columns.join(", "), values.join(", "), texts.join(" || ' ' || "))
-                   : QStringLiteral("DROP TRIGGER \"%1_Words_insert\"; DROP TRIGGER \"%1_Words_delete\"; "
-                                    "DROP TRIGGER \"%1_Words_update_old\"; DROP TRIGGER \"%1_Words_updated\"; "
-                                    "DROP TRIGGER \"%1_Terms_insert\"; DROP TABLE \"%1_Words\"; "
-                                    "DROP TABLE \"%1_Terms\"; DROP TABLE \"%1_Endings\"; "
-                                    "DROP TABLE \"%1_OtherTerms\"; DROP TABLE \"%1_Places\"")
-                         .arg(name);
+            former
+                ? QStringLiteral(
+                      "DROP TRIGGER \"%1_Words_updated\"; DROP TRIGGER \"%1_Terms_insert\"; "
+                      "DROP TABLE \"%1_Endings\"; DROP TABLE \"%1_OtherTerms\"; DROP TABLE \"%1_Places\"; "
+                      "CREATE TRIGGER \"%1_Words_update_new\" AFTER UPDATE ON \"%1\" BEGIN "
+                      "INSERT INTO \"%1_Words\" (docid, %2) VALUES (new.rowid, %3); INSERT OR IGNORE INTO "
+                      "\"%1_Terms\" SELECT token FROM \"%1_Tokens\" WHERE input = %4; END")
+                      .arg(name, columns.join(", "), values.join(", "), texts.join(" || ' ' || "))
+                : QStringLiteral("DROP TRIGGER \"%1_Words_insert\"; DROP TRIGGER \"%1_Words_delete\"; "
+                                 "DROP TRIGGER \"%1_Words_update_old\"; DROP TRIGGER \"%1_Words_updated\"; "
+                                 "DROP TRIGGER \"%1_Terms_insert\"; DROP TABLE \"%1_Words\"; "
+                                 "DROP TABLE \"%1_Terms\"; DROP TABLE \"%1_Endings\"; "
+                                 "DROP TABLE \"%1_OtherTerms\"; DROP TABLE \"%1_Places\"")
+                      .arg(name);
         if (!file.Execute(sql))
             return false;
     }
@@ -178,10 +180,11 @@ int main(int argc, char** argv)
                 double open = 0, caughtUp = 0, longest = 0;
                 if (!FirstOpen(open, caughtUp, longest))
                     return 1;
-                std::printf("  the first open of a data folder %s, %d events: %.1f ms to open (a start: %.1f ms), "
-                            "the index whole after %.0f ms, the longest GUI turn meanwhile %.1f ms\n",
-                            former ? "with the word indexes without their endings" : "without word indexes",
-                            count, open, start, caughtUp, longest);
+                std::printf(
+                    "  the first open of a data folder %s, %d events: %.1f ms to open (a start: %.1f ms), "
+                    "the index whole after %.0f ms, the longest GUI turn meanwhile %.1f ms\n",
+                    former ? "with the word indexes without their endings" : "without word indexes", count,
+                    open, start, caughtUp, longest);
             }
         }
         std::fflush(stdout);

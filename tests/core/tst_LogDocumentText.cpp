@@ -412,15 +412,17 @@ private slots:
     void aMissingWordIndexIsFilledOnAThreadOfItsOwn()
     {
         QVERIFY(AddPlainEvents(1000, 300));
-        QVERIFY(Log().File()->Execute(QStringLiteral(
-            "DROP TRIGGER LogText_Words_insert; DROP TRIGGER LogText_Words_delete; "
-            "DROP TRIGGER LogText_Words_update_old; DROP TRIGGER LogText_Words_updated; DROP TABLE LogText_Words")));
+        QVERIFY(Log().File()->Execute(
+            QStringLiteral("DROP TRIGGER LogText_Words_insert; DROP TRIGGER LogText_Words_delete; "
+                           "DROP TRIGGER LogText_Words_update_old; DROP TRIGGER LogText_Words_updated; DROP "
+                           "TABLE LogText_Words")));
         RelationsLOG->Close();
         QVERIFY(RelationsLOG->Open() == Level::GoOn);
         const auto whole = [] {
             Status status;
             Statement marked = Log().File()->Prepare(
-                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'LogText_Words_updated'"), status);
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'LogText_Words_updated'"),
+                status);
             return marked && marked.Step() == SQLITE_ROW && marked.Int64(0) == 1;
         };
         QVERIFY(!whole());
@@ -436,7 +438,8 @@ private slots:
         QVERIFY(WaitForProgramThreads(60000));
         QVERIFY(!progress());
         QVERIFY(whole());
-        QVERIFY(Log().File()->Execute(QStringLiteral("INSERT INTO LogText_Words (LogText_Words) VALUES ('integrity-check')")));
+        QVERIFY(Log().File()->Execute(
+            QStringLiteral("INSERT INTO LogText_Words (LogText_Words) VALUES ('integrity-check')")));
     }
 
     void cleanupTestCase() { EndProgramThreads(); }

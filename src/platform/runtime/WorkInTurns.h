@@ -21,9 +21,9 @@ public:
     };
     struct Work
     {
-        QString name;         // one work of a name runs at a time
-        QString text;         // shown above the bar
-        QString windowName;   // the progress window's object name
+        QString name;                           // one work of a name runs at a time
+        QString text;                           // shown above the bar
+        QString windowName;                     // the progress window's object name
         std::function<bool()> begin;            // on the thread, before the first turn; false: nothing runs
         std::function<qint64()> total;          // the units of the whole work, for the bar
         std::function<Turn(qint64& done)> turn; // one turn; done: the units it did

@@ -366,9 +366,8 @@ std::vector<Table::SchemaObject> Table::Schema() const
         }
     }
     if (!wordIndex_.empty())
-        schema.push_back({WordIndex::SchemaName(*this), QString(), [this](RecordFile& file) {
-                              return WordIndex::Make(file, *this, wordIndex_);
-                          }});
+        schema.push_back({WordIndex::SchemaName(*this), QString(),
+                          [this](RecordFile& file) { return WordIndex::Make(file, *this, wordIndex_); }});
     if (AutoNumberKey() >= 0) {
         schema.push_back({QStringLiteral("HighestNumbers"),
                           QStringLiteral("CREATE TABLE IF NOT EXISTS \"HighestNumbers\" (\"TableName\" TEXT "

@@ -44,7 +44,7 @@ constexpr const char* FillLastTrigger = "_Words_fill_updated";
 constexpr int LongestEndedWord = 64;
 
 // The terms whose endings a turn of the fill writes, for each row it may index.
-constexpr int TermsPerRow = 4;
+constexpr int TermsPerRow = 16;
 
 QString Name(const Table& table, const char* suffix)
 {
@@ -157,12 +157,13 @@ std::string_view WordOf(sqlite3_stmt* statement)
 Status FindWords(sqlite3* db, const Table& table, std::vector<Piece>& pieces)
 {
     Status status;
-    Query endings(db,
-                  QStringLiteral("SELECT DISTINCT \"Term\" FROM %1 WHERE \"Ending\" >= ?1 AND \"Ending\" < ?2 "
-                                 "LIMIT %2")
-                      .arg(Name(table, "_Endings"))
-                      .arg(MostWordsPerPiece + 1),
-                  status);
+    Query endings(
+        db,
+        QStringLiteral("SELECT DISTINCT \"Term\" FROM %1 WHERE \"Ending\" >= ?1 AND \"Ending\" < ?2 "
+                       "LIMIT %2")
+            .arg(Name(table, "_Endings"))
+            .arg(MostWordsPerPiece + 1),
+        status);
     Query others(db, QStringLiteral("SELECT \"Term\" FROM %1").arg(Name(table, "_OtherTerms")), status);
     if (!endings || !others)
         return status;
@@ -172,7 +173,8 @@ Status FindWords(sqlite3* db, const Table& table, std::vector<Piece>& pieces)
         if (piece.ascii.isEmpty())
             continue;
         const QByteArray past = piece.ascii + '\x7f'; // after every ending that starts with the piece
-        sqlite3_bind_text(endings.Handle(), 1, piece.ascii.constData(), int(piece.ascii.size()), SQLITE_STATIC);
+        sqlite3_bind_text(endings.Handle(), 1, piece.ascii.constData(), int(piece.ascii.size()),
+                          SQLITE_STATIC);
         sqlite3_bind_text(endings.Handle(), 2, past.constData(), int(past.size()), SQLITE_STATIC);
         while ((result = sqlite3_step(endings.Handle())) == SQLITE_ROW) {
             ++endingsRead;
@@ -279,8 +281,8 @@ struct Layout
     QString Triggers(bool filling) const
     {
         const auto trigger = [&](const char* name, const char* when, const char* row, const QString& body) {
-            const QString below = QStringLiteral("WHEN %1.rowid < (SELECT \"NextRow\" FROM %2) ")
-                                      .arg(QLatin1String(row), fill);
+            const QString below =
+                QStringLiteral("WHEN %1.rowid < (SELECT \"NextRow\" FROM %2) ").arg(QLatin1String(row), fill);
             return QStringLiteral("CREATE TRIGGER %1 %2 ON %3 %4BEGIN %5 END; ")
                 .arg(Name(table, name), QLatin1String(when), content, filling ? below : QString(), body);
         };
@@ -297,9 +299,9 @@ struct Layout
     QString DropTriggers() const
     {
         QString sql;
-        for (const char* name : {"_Words_insert", "_Words_delete", "_Words_update_old", LastTrigger,
-                                 FormerLastTrigger, "_Words_fill_insert", "_Words_fill_delete",
-                                 "_Words_fill_update_old", FillLastTrigger})
+        for (const char* name :
+             {"_Words_insert", "_Words_delete", "_Words_update_old", LastTrigger, FormerLastTrigger,
+              "_Words_fill_insert", "_Words_fill_delete", "_Words_fill_update_old", FillLastTrigger})
             sql += QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(Name(table, name));
         return sql;
     }
@@ -328,23 +330,30 @@ struct Layout
             placeValues << QStringLiteral("(%1)").arg(place);
         return DropTriggers() + QStringLiteral("DROP TABLE IF EXISTS %1; ").arg(fill) +
                (kept ? QString() : QStringLiteral("DROP TABLE IF EXISTS %1; ").arg(words)) +
-               QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts3tokenize(simple); "
-                              "CREATE VIRTUAL TABLE IF NOT EXISTS %2 USING fts4(content=%3, %4, tokenize=simple); "
-                              "CREATE TABLE IF NOT EXISTS %5 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; "
-                              "CREATE TABLE IF NOT EXISTS %6 (\"Place\" INTEGER PRIMARY KEY); "
-                              "INSERT OR IGNORE INTO %6 VALUES %7; "
-                              "CREATE TABLE IF NOT EXISTS %8 (\"Ending\" TEXT, \"Term\" TEXT, "
-                              "PRIMARY KEY (\"Ending\", \"Term\")) WITHOUT ROWID; "
-                              "CREATE TABLE IF NOT EXISTS %9 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; ")
-                   .arg(tokens, words, content, Columns(), terms, places, placeValues.join(QStringLiteral(", ")),
-                        endings, others) +
+               QStringLiteral(
+                   "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts3tokenize(simple); "
+                   "CREATE VIRTUAL TABLE IF NOT EXISTS %2 USING fts4(content=%3, %4, tokenize=simple); "
+                   // Segments merged a little after every write, rather than many at once in the
+                   // write that makes a level full: no turn of the fill, no write, waits for a
+                   // merge of a large part of the index.
+                   "INSERT INTO %2 (%2) VALUES ('automerge=8'); "
+                   "CREATE TABLE IF NOT EXISTS %5 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; "
+                   "CREATE TABLE IF NOT EXISTS %6 (\"Place\" INTEGER PRIMARY KEY); "
+                   "INSERT OR IGNORE INTO %6 VALUES %7; "
+                   "CREATE TABLE IF NOT EXISTS %8 (\"Ending\" TEXT, \"Term\" TEXT, "
+                   "PRIMARY KEY (\"Ending\", \"Term\")) WITHOUT ROWID; "
+                   "CREATE TABLE IF NOT EXISTS %9 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; ")
+                   .arg(tokens, words, content, Columns(), terms, places,
+                        placeValues.join(QStringLiteral(", ")), endings, others) +
                QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END; ")
                    .arg(Name(table, "_Terms_insert"), terms,
                         FillEndings(QStringLiteral("(SELECT 1)"), QStringLiteral("new.\"Term\""),
                                     QStringLiteral("1"))) +
                QStringLiteral("CREATE TABLE %1 (\"TermsAfter\" TEXT, \"NextRow\" INTEGER NOT NULL); "
                               "INSERT INTO %1 VALUES ('', (SELECT %2 FROM %3)); ")
-                   .arg(fill, kept ? QStringLiteral("ifnull(max(rowid), 0) + 1") : QStringLiteral("ifnull(min(rowid), 1)"),
+                   .arg(fill,
+                        kept ? QStringLiteral("ifnull(max(rowid), 0) + 1")
+                             : QStringLiteral("ifnull(min(rowid), 1)"),
                         content) +
                Triggers(true);
     }
@@ -449,8 +458,9 @@ Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, 
         {
             Status status;
             Statement next = file.Prepare(
-                QStringLiteral("SELECT max(\"Term\"), count(*) FROM (SELECT \"Term\" FROM %1 WHERE \"Term\" > ? "
-                               "ORDER BY \"Term\" LIMIT ?)")
+                QStringLiteral(
+                    "SELECT max(\"Term\"), count(*) FROM (SELECT \"Term\" FROM %1 WHERE \"Term\" > ? "
+                    "ORDER BY \"Term\" LIMIT ?)")
                     .arg(layout.terms),
                 status);
             if (!next)
@@ -508,26 +518,28 @@ Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, 
         !status)
         return status;
     const qint64 rows = sqlite3_changes(file.Handle());
-    if (Status status = Run(file,
-                            QStringLiteral("INSERT OR IGNORE INTO %1 SELECT token FROM %2 AS content_row, %3 "
-                                           "WHERE %4 AND input = %5")
-                                .arg(layout.terms, layout.content, layout.tokens,
-                                     range(QStringLiteral("content_row.")),
-                                     WordsOf(table, layout.fields, QStringLiteral("content_row"))),
-                            bounds);
+    if (Status status =
+            Run(file,
+                QStringLiteral("INSERT OR IGNORE INTO %1 SELECT token FROM %2 AS content_row, %3 "
+                               "WHERE %4 AND input = %5")
+                    .arg(layout.terms, layout.content, layout.tokens, range(QStringLiteral("content_row.")),
+                         WordsOf(table, layout.fields, QStringLiteral("content_row"))),
+                bounds);
         !status)
         return status;
     if (!last) {
         done += end - nextRow;
-        if (Status status = Run(file, QStringLiteral("UPDATE %1 SET \"NextRow\" = ?").arg(layout.fill), {end});
+        if (Status status =
+                Run(file, QStringLiteral("UPDATE %1 SET \"NextRow\" = ?").arg(layout.fill), {end});
             !status)
             return status;
         return scope.Commit();
     }
     // Every row is in: the triggers keep every row from now on, and the last of them marks the index whole.
     done += rows;
-    if (Status status = file.Execute(layout.DropTriggers() + QStringLiteral("DROP TABLE %1; ").arg(layout.fill) +
-                                     layout.Triggers(false));
+    if (Status status =
+            file.Execute(layout.DropTriggers() + QStringLiteral("DROP TABLE %1; ").arg(layout.fill) +
+                         layout.Triggers(false));
         !status)
         return status;
     if (Status status = scope.Commit(); !status)
@@ -541,8 +553,9 @@ qint64 FillLeft(RecordFile& file, const Table& table)
     const Layout layout{table, table.WordIndexFields()};
     Status status;
     Statement left = file.Prepare(
-        QStringLiteral("SELECT ifnull((SELECT count(*) FROM %1 WHERE \"Term\" > fill.\"TermsAfter\"), 0) + "
-                       "max(0, (SELECT ifnull(max(rowid), 0) FROM %2) - fill.\"NextRow\" + 1) FROM %3 AS fill")
+        QStringLiteral(
+            "SELECT ifnull((SELECT count(*) FROM %1 WHERE \"Term\" > fill.\"TermsAfter\"), 0) + "
+            "max(0, (SELECT ifnull(max(rowid), 0) FROM %2) - fill.\"NextRow\" + 1) FROM %3 AS fill")
             .arg(layout.terms, layout.content, layout.fill),
         status);
     return left && left.Step() == SQLITE_ROW ? left.Int64(0) : 0;
@@ -576,7 +589,8 @@ void CatchUp(RecordFile& file, Table& table)
                             RecordFile& open = *indexed->File();
                             bool finished = false;
                             // A failure (a lock that stays) leaves the rest to the next open.
-                            if (open.InTransaction() || !FillTurn(open, *indexed, RowsPerTurn, finished, done))
+                            if (open.InTransaction() ||
+                                !FillTurn(open, *indexed, RowsPerTurn, finished, done))
                                 return WorkInTurns::Turn::Stopped;
                             return finished ? WorkInTurns::Turn::Finished : WorkInTurns::Turn::More;
                         },

@@ -42,8 +42,9 @@ QString SchemaName(const Table& table);
 Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields);
 
 // One turn of the fill in a transaction of its own: at most `most` of the rows not yet in the index (or
-// a few times as many terms without their endings). The rows written meanwhile are kept by the triggers where the fill has passed them, else taken
-// by the fill as they are when it reaches them. The turn that takes the last row makes the index whole
+// some times as many terms without their endings). The rows written meanwhile are kept by the triggers
+// where the fill has passed them, else taken by the fill as they are when it reaches them. The turn that
+// takes the last row makes the index whole
 // (`finished`). `done`: how far the turn has come, in the units of FillLeft.
 Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done);
 qint64 FillLeft(RecordFile& file, const Table& table); // about how many rows and terms are left

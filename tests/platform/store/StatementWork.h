@@ -87,7 +87,8 @@ private:
     static int Ran(unsigned, void*, void* statement, void*)
     {
         if (watched)
-            watched->steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+            watched->steps +=
+                sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
         return 0;
     }
 };

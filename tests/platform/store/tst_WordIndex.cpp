@@ -97,8 +97,8 @@ enum class Older
     IndexNotKept
 };
 
-const QStringList Birds{"heron",  "swan",    "plover",   "curlew",     "avocet",    "dunlin",
-                        "godwit", "knot",    "redshank", "sanderling", "turnstone", "whimbrel"};
+const QStringList Birds{"heron",  "swan", "plover",   "curlew",     "avocet",    "dunlin",
+                        "godwit", "knot", "redshank", "sanderling", "turnstone", "whimbrel"};
 
 bool AddMany(Diary& diary, int rows)
 {
@@ -121,7 +121,8 @@ void MakeOlderFile(const QString& folder, Older layout, int rows)
     RecordFile& file = *older.entries.File();
     if (layout == Older::FormerIndex)
         QVERIFY(file.Execute(
-            "DROP TRIGGER Entries_Words_updated; DROP TRIGGER Entries_Terms_insert; DROP TABLE Entries_Endings; "
+            "DROP TRIGGER Entries_Words_updated; DROP TRIGGER Entries_Terms_insert; DROP TABLE "
+            "Entries_Endings; "
             "DROP TABLE Entries_OtherTerms; DROP TABLE Entries_Places; "
             "CREATE TRIGGER Entries_Words_update_new AFTER UPDATE ON Entries BEGIN "
             "INSERT INTO Entries_Words (docid, Title, Body) VALUES (new.rowid, new.Title, new.Body); "
@@ -129,9 +130,9 @@ void MakeOlderFile(const QString& folder, Older layout, int rows)
             "ifnull(new.Title, '') || ' ' || ifnull(new.Body, ''); END"));
     if (layout == Older::IndexNotKept)
         QVERIFY(file.Execute("DROP TRIGGER Entries_Words_insert; DROP TRIGGER Entries_Words_delete; "
-                          "DROP TRIGGER Entries_Words_update_old; DROP TRIGGER Entries_Words_updated; "
-                          "UPDATE Entries SET Body = 'lapwing ' || Body WHERE Num % 2 = 0; "
-                          "DELETE FROM Entries WHERE Num % 5 = 0"));
+                             "DROP TRIGGER Entries_Words_update_old; DROP TRIGGER Entries_Words_updated; "
+                             "UPDATE Entries SET Body = 'lapwing ' || Body WHERE Num % 2 = 0; "
+                             "DELETE FROM Entries WHERE Num % 5 = 0"));
     older.entries.Close();
 }
 
@@ -388,8 +389,9 @@ private slots:
             sqlite3* db = nullptr;
             QVERIFY(RecordFile::OpenConnection(diary.entries.FilePath(), true, SQLITE_OPEN_READWRITE, db));
             sqlite3_stmt* statement = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM Entries_Words_docsize", -1, &statement, nullptr),
-                     SQLITE_OK);
+            QCOMPARE(
+                sqlite3_prepare_v2(db, "SELECT count(*) FROM Entries_Words_docsize", -1, &statement, nullptr),
+                SQLITE_OK);
             QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
             const qint64 indexed = sqlite3_column_int64(statement, 0);
             sqlite3_finalize(statement);
@@ -409,7 +411,8 @@ private slots:
             QVERIFY(diary.Fetch(num));
             QVERIFY(diary.entries.Delete());
         }
-        QVERIFY(file.Execute(QStringLiteral("UPDATE Entries SET Body = 'a heron' WHERE Num IN (5, %1)").arg(rows - 5)));
+        QVERIFY(file.Execute(
+            QStringLiteral("UPDATE Entries SET Body = 'a heron' WHERE Num IN (5, %1)").arg(rows - 5)));
         QVERIFY(file.Execute(QStringLiteral("DELETE FROM Entries WHERE Num IN (6, %1)").arg(rows - 6)));
         QVERIFY(WaitForProgramThreads(120000));
         CompareSearches(diary.entries, true);
