@@ -333,10 +333,6 @@ struct Layout
                QStringLiteral(
                    "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts3tokenize(simple); "
                    "CREATE VIRTUAL TABLE IF NOT EXISTS %2 USING fts4(content=%3, %4, tokenize=simple); "
-                   // Segments merged a little after every write, rather than many at once in the
-                   // write that makes a level full: no turn of the fill, no write, waits for a
-                   // merge of a large part of the index.
-                   "INSERT INTO %2 (%2) VALUES ('automerge=8'); "
                    "CREATE TABLE IF NOT EXISTS %5 (\"Term\" TEXT PRIMARY KEY) WITHOUT ROWID; "
                    "CREATE TABLE IF NOT EXISTS %6 (\"Place\" INTEGER PRIMARY KEY); "
                    "INSERT OR IGNORE INTO %6 VALUES %7; "
