@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -92,17 +93,24 @@ bool InsertWithPlainSql(int count, const std::vector<QByteArray>& notes, const s
     return true;
 }
 
+// Every trigger of the file, read from its schema so that the baseline follows the schema's changes.
 bool DropTriggers()
 {
     RecordFile& file = *AccessLOG->GetTable().File();
-    for (const char* trigger :
-         {"LogFile_Words_insert", "LogFile_Words_delete", "LogFile_Words_update_old",
-          "LogFile_Words_update_new", "LogText_Words_insert", "LogText_Words_delete",
-          "LogText_Words_update_old", "LogText_Words_update_new", "LogFile_copy_inserted",
-          "LogFile_copy_updated", "LogText_copy_deleted", "LogFile_copy_unneeded", "LogText_copy_written"})
-        if (!file.Execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger))))
+    QStringList triggers;
+    {
+        Status status;
+        Statement names = file.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"),
+                                       status);
+        if (!names)
             return false;
-    return true;
+        while (names.Step() == SQLITE_ROW)
+            triggers << names.Column(0).toString();
+    }
+    for (const QString& trigger : triggers)
+        if (!file.Execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger)))
+            return false;
+    return !triggers.isEmpty();
 }
 
 enum class Way
@@ -148,6 +156,8 @@ int main(int argc, char** argv)
         millionByWritePath = millionByWritePath || std::strcmp(argv[i], "--million-write-path") == 0;
         if (std::strncmp(argv[i], "--million", 9) == 0 && sizes.back() != 1000000)
             sizes.push_back(1000000);
+        if (std::strcmp(argv[i], "--events") == 0 && i + 1 < argc)
+            sizes = {std::atoi(argv[++i])};
     }
     CurrentUserAccess.fill(2);
     CurrentUserUniqueID = 11;

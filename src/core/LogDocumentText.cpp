@@ -23,8 +23,8 @@ namespace {
 constexpr int TextSize = 1 << 30;
 
 // The plain text of a stored document, as the document component's control gives it when the document is
-// loaded into it and saved as plain text, read into a bare text document: no control to build and no
-// layout, which made most of the time of an event's write.
+// loaded into it and saved as plain text: read straight from the HTML of paragraphs of text, other
+// documents read into a bare text document (no control to build and no layout).
 class Converter
 {
 public:
@@ -35,6 +35,9 @@ public:
         QByteArray bytes = blob;
         DocumentPageHeader header;
         TXEdit::StripPageHeader(bytes, header);
+        // Paragraphs of text are read without building the document, which took most of an event's write.
+        if (std::optional<QString> text = PlainTextOfOwnFormat(bytes))
+            return text;
         // A document that cannot be read leaves the text empty, as it leaves the control.
         ReadOwnFormat(bytes, document_);
         return QString::fromUtf8(RichTextControl::PlainTextOf(document_));
