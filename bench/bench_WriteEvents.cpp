@@ -1,8 +1,10 @@
 // Writing log events with notes of three hundred words (64 different notes) into an enciphered data folder,
 // 10,000 and 100,000 of them, through the log table's own write path: each event with the plain copy of its
-// notes and the word indexes, in transactions of 10,000 events; and through the benchmarks' data builder
-// (BenchEvents.h: the same path, each different note converted once). With --million also 1,000,000 events
-// by the builder and the baselines, with --million-write-path by the write path too (it takes long).
+// notes and the word indexes, in transactions of 10,000 events with their rows staged (as the program's
+// writers of many events write them), and the same with statements per event; and through the benchmarks'
+// data builder (BenchEvents.h: the same path, each different note converted once). With --million also
+// 1,000,000 events by the builder and the baselines, with --million-write-path by the write path too (it
+// takes long); --events N writes N events only.
 // Baselines in the same run, each into a data folder of its own: the same rows and copies inserted with
 // plain SQL (the copies' texts made beforehand) with the file's triggers, and without them.
 // The data folders lie beside the program and are removed when done.
@@ -116,6 +118,7 @@ bool DropTriggers()
 enum class Way
 {
     WritePath,
+    WritePathUnstaged,
     Builder,
     PlainSql,
     PlainSqlWithoutTriggers
@@ -134,8 +137,9 @@ double Write(Way way, int count, const std::vector<QByteArray>& notes, const std
     QElapsedTimer clock;
     clock.start();
     const bool progress = count >= 100000;
-    const bool written = way == Way::WritePath
-                             ? bench::WriteEvents(count, notes, 11, 12, PerTransaction, progress)
+    const bool written = way == Way::WritePath || way == Way::WritePathUnstaged
+                             ? bench::WriteEvents(count, notes, 11, 12, PerTransaction, progress,
+                                                  way == Way::WritePath)
                          : way == Way::Builder ? bench::BuildEvents(count, notes, 11, 12, progress)
                                                : InsertWithPlainSql(count, notes, copies);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
@@ -178,11 +182,13 @@ int main(int argc, char** argv)
         std::printf("%d log events with notes of %d words:\n", count, WordsPerNote);
         for (const auto& [way, what] :
              {std::pair{Way::WritePath, "the log table's write path"},
+              std::pair{Way::WritePathUnstaged, "the same, rows not staged: statements per event"},
               std::pair{Way::Builder, "the benchmarks' data builder"},
               std::pair{Way::PlainSql, "baseline: the same rows with plain SQL, the file's triggers"},
               std::pair{Way::PlainSqlWithoutTriggers,
                         "baseline: the same rows with plain SQL, no triggers"}}) {
-            if (way == Way::WritePath && count == 1000000 && !millionByWritePath)
+            if ((way == Way::WritePath || way == Way::WritePathUnstaged) && count == 1000000 &&
+                !millionByWritePath)
                 continue;
             qint64 bytes = 0;
             const double ms = Write(way, count, notes, copies, bytes);

@@ -84,6 +84,16 @@ Status Run(RecordFile& file, const QString& sql, const QVariantList& values)
 // counts as copied.
 Status WriteCopy(RecordFile& file, const Columns& columns, qint32 number, const std::optional<QString>& text)
 {
+    if (file.Staging()) {
+        // Written with the other staged rows in place of the copy it had, with the row id it would get now.
+        qint64 row = 0;
+        if (Status numbered = file.NextRowId(columns.text.TableSql(), row); !numbered)
+            return numbered;
+        return file.Stage(columns.text.TableSql(),
+                          {QStringLiteral("rowid"), columns.text.ColumnSql(columns.textNumber),
+                           columns.text.ColumnSql(columns.plainText)},
+                          {row, number, text.value_or(QString())}, columns.text.ColumnSql(columns.textNumber));
+    }
     if (Status status = Run(file, columns.Delete(), {number}); !status)
         return status;
     return Run(file, columns.Insert(), {number, text.value_or(QString())});
@@ -194,7 +204,7 @@ bool WriteListed(const Columns& columns, RecordFile& file, const std::vector<Lis
 {
     Converter converter;
     WriteScope scope(file);
-    if (!scope.Started())
+    if (!scope.Started() || !file.BeginStaging())
         return false;
     const QString unlist = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                .arg(MissingSql(), columns.log.ColumnSql(columns.logNumber));
