@@ -503,6 +503,34 @@ private slots:
         QCOMPARE(stagedSegments, segments);
     }
 
+    // Staged events of a transaction rolled back leave nothing behind, and the next ones are written.
+    void stagedEventsRolledBackLeaveNothing()
+    {
+        const auto write = [](int first, bool commit) {
+            Transaction transaction(Log());
+            if (!transaction.Begin() || !Log().File()->BeginStaging())
+                return false;
+            for (int number = first; number < first + 3; ++number) {
+                Log().ClearBuffer();
+                AccessLOG->SetFieldDefaults();
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), number);
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogDoc"), StoredDocument(QStringLiteral("notes")));
+                if (!Log().Insert())
+                    return false;
+            }
+            if (!commit)
+                transaction.Rollback();
+            return commit ? bool(transaction.Commit()) : true;
+        };
+        QVERIFY(write(10, false));
+        QCOMPARE(CopiesOnFile(), QStringList());
+        QVERIFY(write(20, true));
+        QCOMPARE(CopiesOnFile(), QStringList({"20:notes", "21:notes", "22:notes"}));
+        qint64 events = 0;
+        QVERIFY(Log().RecordCount(events));
+        QCOMPARE(events, 3);
+    }
+
     void cleanupTestCase() { EndProgramThreads(); }
 };
 

@@ -651,6 +651,7 @@ void RecordFile::Rollback()
         return;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     EndStaging();
+    staged_.clear(); // temporary tables made in the transaction went with it
     ReleaseYields(transactionThread_);
     transactionThread_ = -1;
 }
