@@ -3,8 +3,8 @@
 // notes and the word indexes, in transactions of 10,000 events with their rows staged (as the program's
 // writers of many events write them), and the same with statements per event; and through the benchmarks'
 // data builder (BenchEvents.h: the same path, each different note converted once). With --million also
-// 1,000,000 events by the builder and the baselines, with --million-write-path by the write path too (it
-// takes long); --events N writes N events only.
+// 1,000,000 events by the builder and the baselines, with --million-write-path by the (staged) write path
+// too; --events N writes N events only.
 // Baselines in the same run, each into a data folder of its own: the same rows and copies inserted with
 // plain SQL (the copies' texts made beforehand) with the file's triggers, and without them.
 // The data folders lie beside the program and are removed when done.
@@ -14,6 +14,8 @@
 #include "core/SharedState.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
+#include "platform/richtext/OwnFormat.h"
+#include "platform/richtext/RichTextControl.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,8 +105,8 @@ bool DropTriggers()
     QStringList triggers;
     {
         Status status;
-        Statement names = file.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"),
-                                       status);
+        Statement names =
+            file.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"), status);
         if (!names)
             return false;
         while (names.Step() == SQLITE_ROW)
@@ -137,11 +140,11 @@ double Write(Way way, int count, const std::vector<QByteArray>& notes, const std
     QElapsedTimer clock;
     clock.start();
     const bool progress = count >= 100000;
-    const bool written = way == Way::WritePath || way == Way::WritePathUnstaged
-                             ? bench::WriteEvents(count, notes, 11, 12, PerTransaction, progress,
-                                                  way == Way::WritePath)
-                         : way == Way::Builder ? bench::BuildEvents(count, notes, 11, 12, progress)
-                                               : InsertWithPlainSql(count, notes, copies);
+    const bool written =
+        way == Way::WritePath || way == Way::WritePathUnstaged
+            ? bench::WriteEvents(count, notes, 11, 12, PerTransaction, progress, way == Way::WritePath)
+        : way == Way::Builder ? bench::BuildEvents(count, notes, 11, 12, progress)
+                              : InsertWithPlainSql(count, notes, copies);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     bytes = FileSize();
     RelationsLOG->Close();
@@ -176,7 +179,24 @@ int main(int argc, char** argv)
         for (const QByteArray& document : notes)
             copies.push_back(PlainTextOfDocument(document).value_or(QString()));
     }
-    std::printf("the plain copy of a note: %.3f ms\n", double(converting.nsecsElapsed()) / 1e6 / 640);
+    const double straight = double(converting.nsecsElapsed()) / 1e6 / 640;
+    // Baseline: the same copies from the document built by Qt's reader of its HTML.
+    converting.restart();
+    for (int run = 0; run < 10; ++run)
+        for (const QByteArray& document : notes) {
+            QByteArray bytes = document;
+            DocumentPageHeader header;
+            TXEdit::StripPageHeader(bytes, header);
+            QTextDocument built;
+            ReadOwnFormat(bytes, built);
+            if (QString::fromUtf8(RichTextControl::PlainTextOf(built)) !=
+                copies[std::size_t(&document - &notes[0])]) {
+                std::printf("the copies differ\n");
+                return 1;
+            }
+        }
+    std::printf("the plain copy of a note: %.3f ms   baseline: from the document built by Qt, %.3f ms\n",
+                straight, double(converting.nsecsElapsed()) / 1e6 / 640);
 
     for (const int count : sizes) {
         std::printf("%d log events with notes of %d words:\n", count, WordsPerNote);
@@ -187,8 +207,8 @@ int main(int argc, char** argv)
               std::pair{Way::PlainSql, "baseline: the same rows with plain SQL, the file's triggers"},
               std::pair{Way::PlainSqlWithoutTriggers,
                         "baseline: the same rows with plain SQL, no triggers"}}) {
-            if ((way == Way::WritePath || way == Way::WritePathUnstaged) && count == 1000000 &&
-                !millionByWritePath)
+            if (count == 1000000 &&
+                (way == Way::WritePathUnstaged || (way == Way::WritePath && !millionByWritePath)))
                 continue;
             qint64 bytes = 0;
             const double ms = Write(way, count, notes, copies, bytes);

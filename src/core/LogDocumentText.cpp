@@ -92,7 +92,8 @@ Status WriteCopy(RecordFile& file, const Columns& columns, qint32 number, const 
         return file.Stage(columns.text.TableSql(),
                           {QStringLiteral("rowid"), columns.text.ColumnSql(columns.textNumber),
                            columns.text.ColumnSql(columns.plainText)},
-                          {row, number, text.value_or(QString())}, columns.text.ColumnSql(columns.textNumber));
+                          {row, number, text.value_or(QString())},
+                          columns.text.ColumnSql(columns.textNumber));
     }
     if (Status status = Run(file, columns.Delete(), {number}); !status)
         return status;

@@ -12,12 +12,12 @@
 #include "platform/richtext/TextFormat.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/Catalogue.h"
+#include "platform/store/Record.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 #include "platform/store/Transaction.h"
 #include "platform/store/View.h"
-#include "platform/store/Record.h"
 
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
@@ -443,7 +443,8 @@ private slots:
                 Log().ClearBuffer();
                 AccessLOG->SetFieldDefaults();
                 Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), 1000 + i);
-                Log().Buffer().SetValue(QStringLiteral("LOG:LogDescription"), QStringLiteral("Event %1").arg(i));
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogDescription"),
+                                        QStringLiteral("Event %1").arg(i));
                 Log().Buffer().SetValue(
                     QStringLiteral("LOG:LogDoc"),
                     StoredDocument(QStringLiteral("word%1 shared\nnotes of event %2").arg(i % 7).arg(i)));
@@ -462,7 +463,8 @@ private slots:
             for (const char* sql :
                  {"SELECT rowid, LogNum, LogDescription, LogDescription_nocase, hex(LogDoc) FROM LogFile",
                   "SELECT rowid, LogNum, PlainText FROM LogText", "SELECT * FROM LogTextMissing",
-                  "SELECT * FROM LogText_Terms", "SELECT * FROM LogText_Endings", "SELECT * FROM LogFile_Terms",
+                  "SELECT * FROM LogText_Terms", "SELECT * FROM LogText_Endings",
+                  "SELECT * FROM LogFile_Terms",
                   "SELECT docid FROM LogText_Words WHERE LogText_Words MATCH 'word3'",
                   "SELECT docid FROM LogText_Words WHERE LogText_Words MATCH 'changed OR behind OR shared'",
                   "SELECT docid FROM LogFile_Words WHERE LogFile_Words MATCH 'event OR changed'"}) {
@@ -479,7 +481,8 @@ private slots:
                 QCOMPARE(result, SQLITE_DONE);
             }
             segments.clear();
-            for (const char* sql : {"SELECT count(*) FROM LogFile_Words_segdir", "SELECT count(*) FROM LogText_Words_segdir"}) {
+            for (const char* sql :
+                 {"SELECT count(*) FROM LogFile_Words_segdir", "SELECT count(*) FROM LogText_Words_segdir"}) {
                 Status status;
                 Statement statement = file->Prepare(QString::fromLatin1(sql), status);
                 QVERIFY(statement && statement.Step() == SQLITE_ROW);
@@ -514,7 +517,8 @@ private slots:
                 Log().ClearBuffer();
                 AccessLOG->SetFieldDefaults();
                 Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), number);
-                Log().Buffer().SetValue(QStringLiteral("LOG:LogDoc"), StoredDocument(QStringLiteral("notes")));
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogDoc"),
+                                        StoredDocument(QStringLiteral("notes")));
                 if (!Log().Insert())
                     return false;
             }

@@ -547,9 +547,10 @@ Status RecordFile::Stage(const QString& table, const QStringList& columns, const
         QStringList places;
         for (qsizetype column = 0; column < columns.size(); ++column)
             places << QStringLiteral("c%1").arg(column);
-        if (Status status = Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (\"Seq\" INTEGER PRIMARY "
-                                                   "KEY, %2); DELETE FROM temp.%1")
-                                        .arg(made.name, places.join(QStringLiteral(", "))));
+        if (Status status =
+                Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (\"Seq\" INTEGER PRIMARY "
+                                       "KEY, %2); DELETE FROM temp.%1")
+                            .arg(made.name, places.join(QStringLiteral(", "))));
             !status)
             return status;
         staged_.push_back(made);
@@ -575,7 +576,8 @@ Status RecordFile::NextRowId(const QString& table, qint64& rowId)
     auto next = nextRowIds_.find(table);
     if (next == nextRowIds_.end()) {
         Status status;
-        Statement highest = Prepare(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(table), status);
+        Statement highest =
+            Prepare(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(table), status);
         if (!highest)
             return status;
         if (highest.Step() != SQLITE_ROW)
@@ -602,11 +604,13 @@ Status RecordFile::FlushStaged()
                       .arg(staged.table, staged.replacing)
                       .arg(staged.columns.indexOf(staged.replacing))
                       .arg(staged.name);
-        sql += QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM temp.%4 ORDER BY \"Seq\"; DELETE FROM temp.%4")
-                   .arg(staged.table, staged.columns.join(QStringLiteral(", ")),
-                        places.join(QStringLiteral(", ")), staged.name);
+        sql +=
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM temp.%4 ORDER BY \"Seq\"; DELETE FROM temp.%4")
+                .arg(staged.table, staged.columns.join(QStringLiteral(", ")),
+                     places.join(QStringLiteral(", ")), staged.name);
         if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return Error(sqlite3_errcode(db_) == SQLITE_CONSTRAINT ? StoreError::DuplicateKey : StoreError::Failed,
+            return Error(sqlite3_errcode(db_) == SQLITE_CONSTRAINT ? StoreError::DuplicateKey
+                                                                   : StoreError::Failed,
                          QStringLiteral("The staged rows could not be written"));
         staged.rows = 0;
     }

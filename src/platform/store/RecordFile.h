@@ -90,11 +90,12 @@ public:
     // Inserts staged in the open transaction, for writers of many rows: from BeginStaging to the end of
     // the transaction each row is held in a temporary table, and the rows of each table are written with
     // one statement at the commit (or at FlushStaged), table by table in the order each was first staged
-    // on the connection (rows derived from a row are staged after it), each table's rows in the order staged. SQLite's full-text index writes the words it holds as an index
-    // segment of their own at the start of every statement that runs in a transaction, so rows written one
-    // statement each made a segment per row, merged again and again; staged, a table's rows make one. The
-    // file's triggers run for every row as for a row written alone. Staged rows are read only once
-    // written, and a key that two of them share fails the write of them all.
+    // on the connection (rows derived from a row are staged after it), each table's rows in the order staged.
+    // SQLite's full-text index writes the words it holds as an index segment of their own at the start of
+    // every statement that runs in a transaction, so rows written one statement each made a segment per row,
+    // merged again and again; staged, a table's rows make one. The file's triggers run for every row as for a
+    // row written alone. Staged rows are read only once written, and a key that two of them share fails the
+    // write of them all.
     Status BeginStaging();
     bool Staging() const { return staging_; }
     // A row of `table` (as SQL) with values for `columns` (as SQL). When `replacing` names one of the

@@ -1,16 +1,16 @@
-#include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/HeadersFooters.h"
+#include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/ParagraphFrames.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/TextFormat.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBlock>
-#include <QTextTable>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace jornix;
@@ -278,7 +278,8 @@ private slots:
                                  << true;
         QTest::newRow("a trailing line break") << WrittenText(QStringLiteral("end\u2028")) << false;
         QTest::newRow("a heading") << WrittenHtml("<h1>Title</h1><p>text</p>") << false;
-        QTest::newRow("a list") << WrittenHtml("<p>before</p><ul><li>first</li><li>second</li></ul>") << false;
+        QTest::newRow("a list") << WrittenHtml("<p>before</p><ul><li>first</li><li>second</li></ul>")
+                                << false;
         QTest::newRow("a table") << WrittenHtml("<table><tr><td>one</td><td>two</td></tr></table>") << false;
         QTest::newRow("a picture") << Written([](RichTextControl& control) {
             control.setPlainText("before after");
@@ -318,7 +319,8 @@ private slots:
             QCOMPARE(read, std::nullopt);
             return;
         }
-        const QString text = built.toPlainText().remove(QChar::ObjectReplacementCharacter) + QLatin1Char('\n');
+        const QString text =
+            built.toPlainText().remove(QChar::ObjectReplacementCharacter) + QLatin1Char('\n');
         QCOMPARE(read.has_value(), straight);
         if (read)
             QCOMPARE(*read, text);
