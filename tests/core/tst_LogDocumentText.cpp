@@ -506,7 +506,8 @@ private slots:
         QCOMPARE(stagedSegments, segments);
     }
 
-    // Staged events of a transaction rolled back leave nothing behind, and the next ones are written.
+    // Staged events of a transaction rolled back, or of one whose commit fails on a number two of them
+    // share, leave nothing behind, and the next ones are written.
     void stagedEventsRolledBackLeaveNothing()
     {
         const auto write = [](int first, bool commit) {
@@ -527,6 +528,19 @@ private slots:
             return commit ? bool(transaction.Commit()) : true;
         };
         QVERIFY(write(10, false));
+        QCOMPARE(CopiesOnFile(), QStringList());
+        {
+            Transaction transaction(Log());
+            QVERIFY(transaction.Begin());
+            QVERIFY(Log().File()->BeginStaging());
+            for (const int number : {30, 31, 30}) {
+                Log().ClearBuffer();
+                AccessLOG->SetFieldDefaults();
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), number);
+                QVERIFY(Log().Insert()); // staged: checked against the written events only
+            }
+            QCOMPARE(transaction.Commit().Code(), StoreError::DuplicateKey);
+        }
         QCOMPARE(CopiesOnFile(), QStringList());
         QVERIFY(write(20, true));
         QCOMPARE(CopiesOnFile(), QStringList({"20:notes", "21:notes", "22:notes"}));
