@@ -547,6 +547,15 @@ private slots:
         qint64 events = 0;
         QVERIFY(Log().RecordCount(events));
         QCOMPARE(events, 3);
+        // After another rollback, a copy staged first of all is written too.
+        QVERIFY(write(40, false));
+        Transaction transaction(Log());
+        QVERIFY(transaction.Begin());
+        QVERIFY(Log().File()->BeginStaging());
+        QVERIFY(Log().File()->Stage("\"LogText\"", {"\"LogNum\"", "\"PlainText\""}, {20, "staged again"},
+                                    "\"LogNum\""));
+        QVERIFY(transaction.Commit());
+        QCOMPARE(CopiesOnFile(), QStringList({"20:staged again", "21:notes", "22:notes"}));
     }
 
     void cleanupTestCase() { EndProgramThreads(); }

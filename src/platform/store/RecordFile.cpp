@@ -543,7 +543,9 @@ Status RecordFile::Stage(const QString& table, const QStringList& columns, const
         return staged.table == table && staged.columns == columns && staged.replacing == replacing;
     });
     if (found == staged_.end()) {
-        StagedTable made{table, columns, replacing, QStringLiteral("\"Staged%1\"").arg(staged_.size() + 1)};
+        // A name never given before on the connection: a table of that name made in a transaction that
+        // was rolled back is gone, one made in a committed one stays, with the columns it was made with.
+        StagedTable made{table, columns, replacing, QStringLiteral("\"Staged%1\"").arg(++stagedTablesMade_)};
         QStringList places;
         for (qsizetype column = 0; column < columns.size(); ++column)
             places << QStringLiteral("c%1").arg(column);

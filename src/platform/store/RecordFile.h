@@ -147,6 +147,7 @@ private:
     };
     bool staging_ = false;
     std::vector<StagedTable> staged_; // kept for the connection: its temporary tables are made once
+    int stagedTablesMade_ = 0;
     QHash<QString, qint64> nextRowIds_;
     void FinalizeStatements();
     void MakeRoomInCache();
