@@ -10,6 +10,7 @@
 #include "platform/store/Table.h"
 #include "platform/store/WordIndex.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -94,21 +95,18 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     events.SetFilter(filter);
     events.SetWorkers(Workers());
     events.SetTextFragments(fragments);
-    if (indexDecides) {
-        // The events found by their notes need no read: the list's own check applies the dates, the type
-        // and the private rule to every event it shows.
-        for (const qint64 eventNumber : notesMatch)
-            found_.insert(qint32(eventNumber));
+    // The events found by their notes are found besides those of the texts' index: when the indexes
+    // decide, out of the key of the events' numbers alone (the list of results applies the dates, the type
+    // and the private rule to every event it shows).
+    events.AlsoReadRowsWith(number, std::move(notesMatch));
+    if (indexDecides)
         events.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
-    } else {
-        events.AlsoReadRowsWith(number, std::move(notesMatch));
-    }
     const Status status = events.Run(
-        [&](const Record& event, qint64) {
+        [&](const Record& event, qint64 rowId) {
             const qint32 eventNumber = event.Long(number);
             if (indexDecides && events.Narrowed()) {
                 std::lock_guard lock(taking);
-                found_.insert(eventNumber);
+                found_.push_back(rowId);
                 return true;
             }
             if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
@@ -118,12 +116,14 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
                                              [&](int field) { return pattern.Matches(event.Text(field)); });
             if (matches) {
                 std::lock_guard lock(taking);
-                found_.insert(eventNumber);
+                found_.push_back(rowId);
             }
             return true;
         },
         progress);
     cancelled_ = events.Cancelled();
+    // The workers' parts came at once: the rows in record order.
+    std::sort(found_.begin(), found_.end());
     return status;
 }
 

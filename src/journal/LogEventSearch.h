@@ -3,8 +3,9 @@
 #include "platform/store/StoreStatus.h"
 #include "platform/store/WorkerRead.h"
 
-#include <QSet>
 #include <QString>
+
+#include <vector>
 
 namespace jornix {
 
@@ -29,17 +30,18 @@ QString LogSearchFilter(const LogSearchCriteria& criteria);
 // over the texts and the copies leave out the events that cannot match, so that a search reads only the
 // rest; a pattern they cannot narrow reads every event. A case-ignoring search for a run of word characters
 // is answered by the indexes alone, whatever the number of events found, and reads no event or copy. The
-// numbers of the events found are the result: those the indexes answered are not checked against the
-// dates, the type and the private rule, which the list of results applies to every event it shows.
+// row ids of the events found, in record order, are the result (a set of rows for View::SetRows): those
+// the indexes answered are not checked against the dates, the type and the private rule, which the list
+// of results applies to every event it shows.
 class LogEventSearch
 {
 public:
     Status Run(const LogSearchCriteria& criteria, const WorkerRead::Progress& progress = {});
-    const QSet<qint32>& Found() const { return found_; }
+    const std::vector<qint64>& Found() const { return found_; }
     bool Cancelled() const { return cancelled_; }
 
 private:
-    QSet<qint32> found_;
+    std::vector<qint64> found_;
     bool cancelled_ = false;
 };
 

@@ -381,12 +381,68 @@ private slots:
             const auto counts = tally.find(QString::fromLatin1(table));
             return counts == tally.end() ? 0 : int(counts->second.rows);
         };
-        QCOMPARE(search.Found(), expected);
+        QSet<qint32> numbers;
+        Table& log = AccessLOG->GetTable();
+        for (const qint64 rowId : search.Found()) {
+            QVERIFY(log.FetchRow(rowId).Ok());
+            numbers.insert(log.Buffer().Long(log.FieldIndex(QStringLiteral("LOG:LogNum"))));
+        }
+        QCOMPARE(numbers, expected);
         QVERIFY2(rows("LogText") <= notesRead, qPrintable(QString::number(rows("LogText"))));
         QVERIFY2(rows("LogFile") <= eventsRead, qPrintable(QString::number(rows("LogFile"))));
         // The words that hold the pieces are found without reading the whole list of words.
         QCOMPARE(rows("LogText_Terms"), 0);
         QCOMPARE(rows("LogFile_Terms"), 0);
+    }
+
+    // The list of results reads the events found and no other: its first screen costs the rows it shows,
+    // however few of the events the search found. Every fiftieth of 300 events holds a rare word.
+    void theFirstScreenReadsOnlyTheEventsFound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<int>("fromDay"); // the search's first date, as days after the first event's; -1 none
+        QTest::addColumn<int>("listed");
+        QTest::newRow("a rare word") << "gannet" << false << -1 << 6;
+        QTest::newRow("a rare word with case") << "Gannet" << true << -1 << 3;
+        QTest::newRow("a rare word's pieces") << "g*nn?t" << false << -1 << 6;
+        QTest::newRow("a rare word from a date on") << "gannet" << false << 150 << 3;
+        QTest::newRow("a word of every event") << "entry" << false << -1 << 60;
+        QTest::newRow("a word of every event from a date on") << "entry" << false << 250 << 50;
+        QTest::newRow("a word of no event") << "flamingo" << false << -1 << 0;
+    }
+    void theFirstScreenReadsOnlyTheEventsFound()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(int, fromDay);
+        QFETCH(int, listed);
+        test::RemoveEvents();
+        const QDate first = TheDay.addDays(-400);
+        for (int n = 0; n < 300; ++n) {
+            QString description = QStringLiteral("Entry %1").arg(n);
+            if (n % 50 == 10)
+                description += n % 100 == 10 ? QStringLiteral(", a Gannet") : QStringLiteral(", a gannet");
+            AddEvent({description, first.addDays(n), 1});
+        }
+        test::MessageRecorder boxes;
+        WindowController* search = Open();
+        Tick(*search, QStringLiteral("SRCH:MatchCase"), matchCase);
+        if (fromDay >= 0)
+            Type(*search, QStringLiteral("SRCH:SDate"), DateText(first.addDays(fromDay)));
+        ReadTally::Take();
+        Find(*search, text);
+        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        const auto counts = tally.find(QStringLiteral("LogFile"));
+        const qint64 pageRows = counts == tally.end() ? 0 : counts->second.pageRows;
+        const QStringList rows = test::Descriptions(*search);
+        QCOMPARE(int(rows.size()), listed);
+        for (const QString& row : rows)
+            QVERIFY2(WildcardPattern(QLatin1Char('*') + text + QLatin1Char('*'),
+                                     WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase))
+                         .Matches(row),
+                     qPrintable(row));
+        QVERIFY2(pageRows <= listed, qPrintable(QString::number(pageRows)));
     }
 
     // A data folder made before the copies or the word indexes were kept: its events are found by their

@@ -1,5 +1,6 @@
 #include "platform/store/View.h"
 
+#include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
@@ -169,6 +170,12 @@ void View::AddConditions(Query& query, bool withPrivateRule) const
     }
 }
 
+void View::SetRows(std::shared_ptr<const std::vector<qint64>> rowIds)
+{
+    rowSet_ = std::move(rowIds);
+    Changed(false);
+}
+
 void View::SetPrivateRule(std::function<QVariant()> viewer)
 {
     privateViewer_ = table_.HasPrivateFields() ? std::move(viewer) : nullptr;
@@ -185,6 +192,11 @@ Status View::Read(const Position& start, Direction direction, int count, std::ve
     if (count <= 0)
         return {};
     const bool backward = direction == Direction::Backward;
+    if (rowSet_) {
+        const Status status = ReadRowSet(from, backward, includeFrom, count, rows);
+        ReadTally::AddPageRows(table_.TableName(), qint64(rows.size()));
+        return status;
+    }
     if (key_ < 0 && !terms_.empty()) {
         // No key covers a sort expression: its order is read once as a keyset, and pages are taken from it.
         bool served = false;
@@ -192,9 +204,129 @@ Status View::Read(const Position& start, Direction direction, int count, std::ve
             return status;
     }
     // A sort expression's order is served by its keyset above; a row it does not hold is placed by SQL.
-    if (filter_.sql.isEmpty() || (key_ < 0 && !terms_.empty()))
-        return ReadPage(from, backward, includeFrom, count, rows, nullptr);
-    return ReadFiltered(from, backward, includeFrom, count, rows);
+    const Status status = filter_.sql.isEmpty() || (key_ < 0 && !terms_.empty())
+                              ? ReadPage(from, backward, includeFrom, count, rows, nullptr)
+                              : ReadFiltered(from, backward, includeFrom, count, rows);
+    ReadTally::AddPageRows(table_.TableName(), qint64(rows.size()));
+    return status;
+}
+
+Status View::ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
+                        const std::function<void(const Statement&)>& take) const
+{
+    // One statement per MostPlaces rows, the row ids in places of a power of two (unused ones NULL), so
+    // that a few statement texts serve reads of every size.
+    constexpr std::size_t MostPlaces = 256;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t taken = std::min(count - done, MostPlaces);
+        std::size_t places = 1;
+        while (places < taken)
+            places *= 2;
+        Query query;
+        QStringList selected;
+        if (placesOnly)
+            selected << QStringLiteral("rowid");
+        else
+            selected << table_.SelectListSql(readBlobs_);
+        for (const Term& term : terms_)
+            selected << query.Add(term.expression);
+        QStringList marks;
+        for (std::size_t index = 0; index < places; ++index)
+            marks << query.Add(index < taken ? QVariant(ids[done + index]) : QVariant());
+        query.conditions << QStringLiteral("rowid IN (%1)").arg(marks.join(QStringLiteral(", ")));
+        AddConditions(query, true);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                .arg(selected.join(QStringLiteral(", ")), table_.TableSql(),
+                                     query.conditions.join(QStringLiteral(" AND ")));
+        Status status;
+        Statement statement = table_.File()->Prepare(sql, status);
+        if (!statement)
+            return status;
+        query.BindTo(statement);
+        int result;
+        while ((result = statement.Step()) == SQLITE_ROW)
+            take(statement);
+        if (result != SQLITE_DONE)
+            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
+        done += taken;
+    }
+    return {};
+}
+
+Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
+                        std::vector<ViewRow>& rows)
+{
+    if (!terms_.empty()) {
+        if (!from.IsEdge() && from.values.size() != qsizetype(terms_.size()))
+            return Status(StoreError::BadExpression,
+                          QStringLiteral("The position does not fit the view's order."));
+        const FilteredRows::Stamp stamp{table_.ChangeCount(), generation_, CurrentValues()};
+        if (!filtered_.Fits(stamp)) {
+            if (Status status = ReadRowSetPlaces(stamp); !status)
+                return status;
+        }
+        return TakeFilteredRows(from, backward, includeFrom, count, rows);
+    }
+    // Record order: the set is the order. The rows beyond the position are read a few more than the page
+    // needs at a time (the filter may leave some out), more at each turn, until the page is full.
+    const std::vector<qint64>& ids = *rowSet_;
+    const auto lower = [&](bool after) {
+        return std::size_t((after ? std::upper_bound(ids.begin(), ids.end(), from.rowId)
+                                  : std::lower_bound(ids.begin(), ids.end(), from.rowId)) -
+                           ids.begin());
+    };
+    std::size_t begin = 0, end = ids.size(); // of the ids still to read
+    if (!from.IsEdge()) {
+        if (backward)
+            end = lower(includeFrom);
+        else
+            begin = lower(!includeFrom);
+    }
+    std::size_t chunk = std::size_t(count);
+    std::vector<ViewRow> read;
+    const auto take = [&](const Statement& statement) { read.push_back(TakeRow(statement)); };
+    while (int(rows.size()) < count && begin < end) {
+        const std::size_t taken = std::min(chunk, end - begin);
+        read.clear();
+        if (Status status = ReadRowsIn(&ids[backward ? end - taken : begin], taken, false, take); !status) {
+            rows.clear();
+            return status;
+        }
+        const std::size_t wanted = std::min(read.size(), std::size_t(count) - rows.size());
+        if (backward) {
+            // This chunk's last rows lie just before those read already.
+            rows.insert(rows.begin(), std::make_move_iterator(read.end() - qsizetype(wanted)),
+                        std::make_move_iterator(read.end()));
+            end -= taken;
+        } else {
+            std::move(read.begin(), read.begin() + qsizetype(wanted), std::back_inserter(rows));
+            begin += taken;
+        }
+        chunk = std::min<std::size_t>(chunk * 2, 4096);
+    }
+    return {};
+}
+
+Status View::ReadRowSetPlaces(const FilteredRows::Stamp& stamp)
+{
+    std::vector<bool> descending;
+    for (const Term& term : terms_)
+        descending.push_back(term.descending);
+    filtered_.Start(stamp, int(terms_.size()), std::move(descending));
+    QVariantList values;
+    const Status status = ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement& statement) {
+        values.clear();
+        for (size_t index = 0; index < terms_.size(); ++index)
+            values << statement.Column(1 + int(index));
+        filtered_.Add(statement.Int64(0), values);
+    });
+    if (!status) {
+        filtered_.Clear();
+        return status;
+    }
+    filtered_.Sort();
+    filtered_.Finish();
+    return {};
 }
 
 Status View::ReadPage(const Position& from, bool backward, bool includeFrom, int count,

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace jornix {
@@ -66,6 +68,12 @@ public:
     // (Table::SetPrivateFields); the viewer's id is read at each read. An empty function lists every row.
     // The rule runs in the SQL, served by the table's indexes that lead with "_private_to".
     void SetPrivateRule(std::function<QVariant()> viewer);
+    // Lists only the rows of these row ids (ascending, each once) that the filter, the range and the rules
+    // pass: the rows a search found, say, however few of the table's they are. In record order a page
+    // reads only its own rows out of them; in another order their places in it are read once and kept.
+    // nullptr lists every row.
+    void SetRows(std::shared_ptr<const std::vector<qint64>> rowIds);
+    const std::vector<qint64>* Rows() const { return rowSet_.get(); }
     // Rows read with their BLOB fields (off by default: lists rarely need them).
     void SetReadBlobs(bool read) { readBlobs_ = read; }
 
@@ -161,6 +169,15 @@ private:
     int filterPlanGeneration_ = -1;
     FilteredRows filtered_;
     Status ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>& rows);
+    std::shared_ptr<const std::vector<qint64>> rowSet_;
+    // A page out of the set of rows: in record order read from the set itself, else from its rows' places.
+    Status ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
+                      std::vector<ViewRow>& rows);
+    Status ReadRowSetPlaces(const FilteredRows::Stamp& stamp);
+    // The rows of these ids (ascending) that the filter, the range and the rules pass, in record order:
+    // with placesOnly their row ids and order values alone, through take.
+    Status ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
+                      const std::function<void(const Statement&)>& take) const;
     int generation_ = 0;
     int orderGeneration_ = 0;
     void Changed(bool order);

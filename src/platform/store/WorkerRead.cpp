@@ -378,14 +378,32 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
         if (rows && qint64(rows->size() + values.size()) > most)
             rows.reset();
         if (rows && field >= 0 && !values.empty()) {
+            // A few values are each looked up in the field's key; many are found in one pass over it (the
+            // planner reads the key's index alone), each entry looked for among the values.
+            const bool many = qint64(values.size()) > HighestRowId(db, table) / 16;
+            std::vector<qint64> sortedValues;
+            if (many) {
+                sortedValues = values;
+                std::sort(sortedValues.begin(), sortedValues.end());
+            }
             sqlite3_stmt* statement = nullptr;
-            const QByteArray sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?")
-                                       .arg(table.TableSql(), table.ColumnSql(field))
-                                       .toUtf8();
+            const QByteArray sql =
+                (many ? QStringLiteral("SELECT rowid, %2 FROM %1") : QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?"))
+                    .arg(table.TableSql(), table.ColumnSql(field))
+                    .toUtf8();
             if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
                 status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (std::size_t n = 0; status && n < values.size(); ++n) {
+            if (many && status) {
+                int result;
+                while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+                    if (std::binary_search(sortedValues.begin(), sortedValues.end(),
+                                           qint64(sqlite3_column_int64(statement, 1))))
+                        rows->push_back(sqlite3_column_int64(statement, 0));
+                if (result != SQLITE_DONE)
+                    status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
+            }
+            for (std::size_t n = 0; !many && status && n < values.size(); ++n) {
                 sqlite3_bind_int64(statement, 1, values[n]);
                 int result;
                 while ((result = sqlite3_step(statement)) == SQLITE_ROW)
