@@ -214,6 +214,59 @@ private slots:
         QCOMPARE(Numbers(back), QList<int>{5});
     }
 
+    // A view kept to a set of rows lists those of them that its filter passes, in its order, read a row at
+    // a time either way.
+    void aSetOfRowsKeepsTheViewToThem_data()
+    {
+        QTest::addColumn<QString>("order"); // blank: record order; a key's name; else a sort expression
+        QTest::addColumn<QString>("filter");
+        for (const char* order : {"", "PEO:NameK", "-UPPER(PEO:Name), PEO:Num"}) {
+            QTest::addRow("%s order", *order ? order : "record") << order << "";
+            QTest::addRow("%s order, filtered", *order ? order : "record") << order << "PEO:Born <> 0";
+        }
+    }
+    void aSetOfRowsKeepsTheViewToThem()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, filter);
+        View view(test_->people);
+        if (order.endsWith(QLatin1Char('K')))
+            view.SetOrder(test_->people.KeyIndex(order));
+        else if (!order.isEmpty())
+            QVERIFY(view.SetOrder(order));
+        QVERIFY(view.SetFilter(filter));
+        std::vector<ViewRow> all;
+        QVERIFY(view.Read({}, Direction::Forward, 100, all));
+        const QList<int> chosen{2, 3, 5, 6};
+        auto rowIds = std::make_shared<std::vector<qint64>>();
+        QList<int> expected;
+        for (const ViewRow& row : all) {
+            if (chosen.contains(row.record.Long(0))) {
+                rowIds->push_back(row.position.rowId);
+                expected << row.record.Long(0);
+            }
+        }
+        std::sort(rowIds->begin(), rowIds->end());
+        view.SetRows(rowIds);
+        QCOMPARE(WalkForward(view), expected);
+        QList<int> backward;
+        Position at;
+        std::vector<ViewRow> rows;
+        while (view.Read(at, Direction::Backward, 1, rows) && !rows.empty()) {
+            backward.prepend(rows[0].record.Long(0));
+            at = rows[0].position;
+        }
+        QCOMPARE(backward, expected);
+        QVERIFY(view.Read({}, Direction::Backward, 2, rows));
+        QCOMPARE(Numbers(rows), expected.mid(expected.size() - 2));
+        view.SetRows(std::make_shared<std::vector<qint64>>());
+        QVERIFY(view.Read({}, Direction::Forward, 100, rows));
+        QCOMPARE(Numbers(rows), QList<int>{});
+        view.SetRows(nullptr);
+        QVERIFY(view.Read({}, Direction::Forward, 100, rows));
+        QCOMPARE(rows.size(), all.size());
+    }
+
     void equalKeyValuesAreToldApartByTheirRow()
     {
         View view(test_->people);
