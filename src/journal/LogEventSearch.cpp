@@ -10,6 +10,7 @@
 #include "platform/store/Table.h"
 #include "platform/store/WordIndex.h"
 
+#include <QMultiHash>
 #include <QSet>
 #include <QThread>
 
@@ -61,21 +62,29 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     const bool indexDecides =
         pattern.IgnoresCase() && pattern.AsksOnlyForFragment() && WordIndex::Decides(fragments);
     std::mutex taking; // the workers' takes run at once
+    Table* copies =
+        criteria.includeNotes ? JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix)) : nullptr;
+    const int copyNumber = copies ? copies->RequireField(QStringLiteral("LOGTXT:LogNum")) : -1;
+    const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
 
-    // The notes first: the events whose notes match are read besides those the texts' index leaves.
-    std::vector<qint64> notesMatch;
-    if (criteria.includeNotes) {
-        Table& copies = *JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
-        const int copyNumber = copies.RequireField(QStringLiteral("LOGTXT:LogNum"));
-        const int copyText = copies.RequireField(QStringLiteral("LOGTXT:PlainText"));
-        WorkerRead notes(copies);
+    // The notes first. Where their index narrows them, only the event numbers of the copies that may match
+    // are read, out of the copies' key of numbers: the copies themselves are read later, and only for
+    // events that pass the criteria and match in no text. Where it cannot, every copy is read and matched.
+    std::vector<qint64> notesMatch;                      // events whose notes match
+    std::vector<std::pair<qint64, qint64>> noteToCheck; // (event number, copy's row id) that may match
+    bool notesNarrowed = false;
+    if (copies) {
+        WorkerRead notes(*copies);
         notes.SetWorkers(Workers());
         notes.SetTextFragments(fragments);
-        if (indexDecides)
-            notes.ReadKeyWhenNarrowed(copies.KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
+        notes.ReadKeyWhenNarrowed(copies->KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
         const Status status = notes.Run(
-            [&](const Record& copy, qint64) {
-                if ((indexDecides && notes.Narrowed()) || pattern.Matches(copy.Text(copyText))) {
+            [&](const Record& copy, qint64 rowId) {
+                const bool narrowed = notes.Narrowed();
+                if (narrowed && !indexDecides) {
+                    std::lock_guard lock(taking);
+                    noteToCheck.emplace_back(copy.Long(copyNumber), rowId);
+                } else if (narrowed || pattern.Matches(copy.Text(copyText))) {
                     std::lock_guard lock(taking);
                     notesMatch.push_back(copy.Long(copyNumber));
                 }
@@ -85,12 +94,49 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         cancelled_ = notes.Cancelled();
         if (!status || cancelled_)
             return status;
+        notesNarrowed = notes.Narrowed() && !indexDecides;
     }
-    const QSet<qint64> byNotes(notesMatch.begin(), notesMatch.end());
 
     SqlExpression filter;
     if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
         return status;
+    const auto privateToAnother = [&](const Record& event) {
+        return event.Long(flag) != 0 && event.Long(owner) != criteria.user;
+    };
+    const auto textsMatch = [&](const Record& event) {
+        return std::any_of(texts.begin(), texts.end(), [&](int field) { return pattern.Matches(event.Text(field)); });
+    };
+
+    if (!indexDecides && (!copies || notesNarrowed)) {
+        Status status = RunInOrder(criteria, filter, noteToCheck, progress);
+        if (status.Code() != StoreError::NotFound || cancelled_)
+            return status;
+        // The texts' index cannot narrow the events: every event is read and matched as below.
+        if (copies) {
+            notesMatch.clear();
+            WorkerRead notes(*copies);
+            notes.SetWorkers(Workers());
+            std::vector<qint64> rows;
+            for (const auto& [eventNumber, rowId] : noteToCheck)
+                rows.push_back(rowId);
+            std::sort(rows.begin(), rows.end());
+            notes.SetRows(std::move(rows));
+            status = notes.Run(
+                [&](const Record& copy, qint64) {
+                    if (pattern.Matches(copy.Text(copyText))) {
+                        std::lock_guard lock(taking);
+                        notesMatch.push_back(copy.Long(copyNumber));
+                    }
+                    return true;
+                },
+                progress);
+            cancelled_ = notes.Cancelled();
+            if (!status || cancelled_)
+                return status;
+        }
+    }
+    const QSet<qint64> byNotes(notesMatch.begin(), notesMatch.end());
+
     WorkerRead events(log);
     events.SetFilter(filter);
     events.SetWorkers(Workers());
@@ -103,18 +149,14 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         events.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
     const Status status = events.Run(
         [&](const Record& event, qint64 rowId) {
-            const qint32 eventNumber = event.Long(number);
             if (indexDecides && events.Narrowed()) {
                 std::lock_guard lock(taking);
                 found_.push_back(rowId);
                 return true;
             }
-            if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
+            if (privateToAnother(event))
                 return true;
-            const bool matches = byNotes.contains(eventNumber) ||
-                                 std::any_of(texts.begin(), texts.end(),
-                                             [&](int field) { return pattern.Matches(event.Text(field)); });
-            if (matches) {
+            if (byNotes.contains(event.Long(number)) || textsMatch(event)) {
                 std::lock_guard lock(taking);
                 found_.push_back(rowId);
             }
@@ -125,6 +167,144 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     // The workers' parts came at once: the rows in record order.
     std::sort(found_.begin(), found_.end());
     return status;
+}
+
+Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                  const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                                  const WorkerRead::Progress& progress)
+{
+    Table& log = AccessLOG->GetTable();
+    const int number = log.RequireField(QStringLiteral("LOG:LogNum"));
+    const int flag = log.RequireField(QStringLiteral("LOG:LogPrivate"));
+    const int owner = log.RequireField(QStringLiteral("LOG:LogUniqueID"));
+    std::vector<int> texts;
+    for (const char* field : LogSearchFields)
+        texts.push_back(log.RequireField(QString::fromLatin1(field)));
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    std::mutex taking;
+
+    // The events that may match, by their texts or their notes: their row ids and numbers, out of the key
+    // of the events' numbers alone.
+    std::vector<qint64> noteNumbers;
+    QMultiHash<qint64, qint64> copiesOf; // event number: the row ids of its copies
+    for (const auto& [eventNumber, rowId] : noteToCheck) {
+        noteNumbers.push_back(eventNumber);
+        copiesOf.insert(eventNumber, rowId);
+    }
+    std::vector<qint64> candidates;
+    {
+        WorkerRead read(log);
+        read.SetTextFragments(pattern.Fragments());
+        read.AlsoReadRowsWith(number, std::move(noteNumbers));
+        read.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
+        // Refused as soon as the index cannot narrow the events: the caller reads them all.
+        read.SetFilter(filter);
+        const Status status = read.Run(
+            [&](const Record&, qint64 rowId) {
+                if (!read.Narrowed())
+                    return false;
+                candidates.push_back(rowId);
+                return true;
+            },
+            {});
+        cancelled_ = read.Cancelled();
+        if (!status || cancelled_)
+            return status;
+        if (!read.Narrowed())
+            return Status(StoreError::NotFound, QStringLiteral("The events cannot be narrowed."));
+    }
+    std::sort(candidates.begin(), candidates.end());
+
+    // The candidates in slices in record order, each read whole (its events, then the notes of those that
+    // pass the criteria and match in no text) before the next: after each, the events found are all those
+    // up to its last, so the first screen is known as soon as a slice brings enough of them. The slices
+    // grow from a few screens' worth, so that a first screen comes quickly and the rest in few reads.
+    Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
+    const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
+    const qint64 total = qint64(candidates.size());
+    std::size_t done = 0;
+    std::size_t slice = std::size_t(std::max(1, firstScreenRows_) * 4);
+    bool shown = firstScreenRows_ <= 0;
+    while (done < candidates.size()) {
+        const std::size_t taken = shown ? candidates.size() - done : std::min(slice, candidates.size() - done);
+        slice *= 2;
+        // The progress of a slice's reads as that of the whole.
+        const auto sliceProgress = [&, taken](const ReadProgress& step) {
+            if (!progress)
+                return true;
+            ReadProgress whole;
+            whole.end = total;
+            whole.at = qint64(done) + (step.end > 0 ? step.at * qint64(taken) / step.end : 0);
+            whole.rowsTaken = step.rowsTaken;
+            return progress(whole);
+        };
+        std::vector<qint64> rows(candidates.begin() + qsizetype(done), candidates.begin() + qsizetype(done + taken));
+        std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
+        WorkerRead events(log);
+        events.SetFilter(filter);
+        events.SetWorkers(Workers());
+        events.SetRows(std::move(rows));
+        Status status = events.Run(
+            [&](const Record& event, qint64 rowId) {
+                if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
+                    return true;
+                if (std::any_of(texts.begin(), texts.end(),
+                                [&](int field) { return pattern.Matches(event.Text(field)); })) {
+                    std::lock_guard lock(taking);
+                    found_.push_back(rowId);
+                    return true;
+                }
+                const auto copy = copiesOf.constFind(event.Long(number));
+                if (copy != copiesOf.constEnd()) {
+                    std::lock_guard lock(taking);
+                    for (auto each = copy; each != copiesOf.constEnd() && each.key() == copy.key(); ++each)
+                        notesOf.emplace_back(each.value(), rowId);
+                }
+                return true;
+            },
+            sliceProgress);
+        cancelled_ = events.Cancelled();
+        if (!status || cancelled_)
+            return status;
+        if (copies && !notesOf.empty()) {
+            std::sort(notesOf.begin(), notesOf.end());
+            std::vector<qint64> copyRows;
+            for (const auto& [copyRow, eventRow] : notesOf)
+                copyRows.push_back(copyRow);
+            copyRows.erase(std::unique(copyRows.begin(), copyRows.end()), copyRows.end());
+            WorkerRead notes(*copies);
+            notes.SetWorkers(Workers());
+            notes.SetRows(std::move(copyRows));
+            status = notes.Run(
+                [&](const Record& copy, qint64 rowId) {
+                    if (pattern.Matches(copy.Text(copyText))) {
+                        const auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
+                        std::lock_guard lock(taking);
+                        if (at != notesOf.end() && at->first == rowId)
+                            found_.push_back(at->second);
+                    }
+                    return true;
+                },
+                sliceProgress);
+            cancelled_ = notes.Cancelled();
+            if (!status || cancelled_)
+                return status;
+        }
+        done += taken;
+        std::sort(found_.begin(), found_.end());
+        found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+        if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == candidates.size())) {
+            shown = true;
+            if (done < candidates.size() && showFirstScreen_)
+                showFirstScreen_(found_);
+        }
+        // Between two slices too, the progress is shown and a cancel heard.
+        if (progress && !progress({qint64(done), total, 0})) {
+            cancelled_ = true;
+            break;
+        }
+    }
+    return {};
 }
 
 } // namespace jornix

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace jornix {
@@ -33,14 +35,30 @@ QString LogSearchFilter(const LogSearchCriteria& criteria);
 // row ids of the events found, in record order, are the result (a set of rows for View::SetRows): those
 // the indexes answered are not checked against the dates, the type and the private rule, which the list
 // of results applies to every event it shows.
+//
+// A search that the indexes cannot decide alone (case, several pieces, a phrase) reads the events that may
+// match in record order, a slice at a time: as soon as the events found make a first screen of the given
+// rows, they are shown (on the calling thread, between two reads) while the search goes on.
 class LogEventSearch
 {
 public:
+    void SetFirstScreen(int rows, std::function<void(const std::vector<qint64>& found)> show)
+    {
+        firstScreenRows_ = rows;
+        showFirstScreen_ = std::move(show);
+    }
     Status Run(const LogSearchCriteria& criteria, const WorkerRead::Progress& progress = {});
     const std::vector<qint64>& Found() const { return found_; }
     bool Cancelled() const { return cancelled_; }
 
 private:
+    // Over the candidates of the indexes in record order; NotFound when the texts' index cannot narrow.
+    Status RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                      const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                      const WorkerRead::Progress& progress);
+
+    int firstScreenRows_ = 0;
+    std::function<void(const std::vector<qint64>&)> showFirstScreen_;
     std::vector<qint64> found_;
     bool cancelled_ = false;
 };

@@ -239,6 +239,15 @@ private:
         criteria.user = CurrentUserUniqueID;
 
         LogEventSearch search;
+        // From the top, the first screen is shown as soon as it is known, and the search goes on behind it.
+        bool shown = false;
+        if (readFirst)
+            search.SetFirstScreen(BrowseList::PageRows, [&](const std::vector<qint64>& found) {
+                view_.SetRows(std::make_shared<const std::vector<qint64>>(found));
+                rows_.SetFilter(LogSearchFilter(criteria));
+                rows_.ReadFirst();
+                shown = true;
+            });
         window.Disable(beginSearch_);
         const Status status = search.Run(criteria, [this](const ReadProgress& progress) {
             window.SetLabel(progress_, QStringLiteral("Searching... %1%").arg(progress.Percent()));
@@ -254,7 +263,9 @@ private:
         // The list reads the events found, as they were found, whatever is written meanwhile.
         view_.SetRows(std::make_shared<const std::vector<qint64>>(search.Found()));
         rows_.SetFilter(search.Found().empty() ? QStringLiteral("LOG:LogNum = 0") : LogSearchFilter(criteria));
-        if (readFirst)
+        if (shown)
+            rows_.Reread(); // the screen and the highlight stay where they are
+        else if (readFirst)
             rows_.ReadFirst();
         return true;
     }

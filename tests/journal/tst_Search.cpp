@@ -52,6 +52,25 @@ void AddEvents()
     AddEvent({"Their diary", TheDay, 1, 1, Another, {{"LOG:LogDoc", StoredDocument("a heron and a pelican")}}});
 }
 
+// 60 events, each with notes about a budget; their numbers with their description and notes.
+std::vector<std::pair<qint32, QString>> AddNotedEvents()
+{
+    test::RemoveEvents();
+    std::vector<std::pair<qint32, QString>> events;
+    for (int n = 0; n < 60; ++n) {
+        QString note = n % 10 == 3 ? QStringLiteral("no money talk") : QStringLiteral("the budget for ");
+        if (n % 10 == 7)
+            note = QStringLiteral("the Budget for ");
+        note += n % 7 == 0 ? QStringLiteral("next quarter") : QStringLiteral("quarter next");
+        if (n % 25 == 0)
+            note += QStringLiteral(", a gannet flew by");
+        const qint32 number =
+            AddEvent({QStringLiteral("Entry %1").arg(n), TheDay, 1, 0, Me, {{"LOG:LogDoc", StoredDocument(note)}}});
+        events.emplace_back(number, QStringLiteral("Entry %1 ").arg(n) + note);
+    }
+    return events;
+}
+
 std::vector<int> formRequests;
 // What the event form writes before it ends "completed"; none: it is cancelled.
 std::function<void()> formWrites;
@@ -341,7 +360,7 @@ private slots:
         QTest::newRow("a word no event holds") << "flamingo" << false << 0 << 0 << 0;
         QTest::newRow("a word with case") << "Budget" << true << 6 << 54 << 54;
         QTest::newRow("a wildcard fragment") << "g*nnet" << false << 3 << 3 << 3;
-        QTest::newRow("a phrase") << "next quarter" << false << 9 << 60 << 9;
+        QTest::newRow("a phrase") << "next quarter" << false << 9 << 60 << 60;
     }
     void aSearchReadsOnlyWhatTheWordIndexesLeave()
     {
@@ -350,18 +369,8 @@ private slots:
         QFETCH(int, found);
         QFETCH(int, notesRead);
         QFETCH(int, eventsRead);
-        test::RemoveEvents();
         QSet<qint32> expected;
-        for (int n = 0; n < 60; ++n) {
-            QString note = n % 10 == 3 ? QStringLiteral("no money talk") : QStringLiteral("the budget for ");
-            if (n % 10 == 7)
-                note = QStringLiteral("the Budget for ");
-            note += n % 7 == 0 ? QStringLiteral("next quarter") : QStringLiteral("quarter next");
-            if (n % 25 == 0)
-                note += QStringLiteral(", a gannet flew by");
-            const qint32 number = AddEvent({QStringLiteral("Entry %1").arg(n), TheDay, 1,
-                                            0, Me, {{"LOG:LogDoc", StoredDocument(note)}}});
-            const QString texts = QStringLiteral("Entry %1 ").arg(n) + note;
+        for (const auto& [number, texts] : AddNotedEvents()) {
             if (WildcardPattern(QLatin1Char('*') + text + QLatin1Char('*'),
                                 WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase))
                     .Matches(texts))
@@ -393,6 +402,60 @@ private slots:
         // The words that hold the pieces are found without reading the whole list of words.
         QCOMPARE(rows("LogText_Terms"), 0);
         QCOMPARE(rows("LogFile_Terms"), 0);
+    }
+
+    // A search that the indexes cannot decide shows its first screen as soon as the events found make
+    // one, before it has read the rest; the events shown are the first of those it finds in the end.
+    void theFirstScreenComesBeforeTheSearchEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("early"); // the first screen comes before the last read
+        QTest::addColumn<bool>("cancel"); // the search is cancelled once the first screen is shown
+        QTest::newRow("a word with case") << "Budget" << true << true << false;
+        QTest::newRow("a phrase") << "next quarter" << false << true << false;
+        QTest::newRow("a phrase, cancelled after the first screen") << "next quarter" << false << true << true;
+        QTest::newRow("a rare wildcard fragment") << "g*nnet" << false << false << false;
+    }
+    void theFirstScreenComesBeforeTheSearchEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, early);
+        QFETCH(bool, cancel);
+        AddNotedEvents();
+        constexpr int FirstScreen = 2;
+        LogSearchCriteria criteria;
+        criteria.pattern = QLatin1Char('*') + text + QLatin1Char('*');
+        criteria.mode = WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase);
+        criteria.includeNotes = true;
+        criteria.user = Me;
+        const auto rowsRead = [](const std::map<QString, ReadTally::Counts>& tally) {
+            qint64 rows = 0;
+            for (const auto& [table, counts] : tally)
+                rows += counts.rows;
+            return rows;
+        };
+        LogEventSearch search;
+        std::vector<qint64> shown;
+        qint64 readWhenShown = -1;
+        search.SetFirstScreen(FirstScreen, [&](const std::vector<qint64>& found) {
+            QVERIFY(shown.empty());
+            shown = found;
+            readWhenShown = rowsRead(ReadTally::Take());
+        });
+        ReadTally::Take();
+        QVERIFY(search.Run(criteria, [&](const ReadProgress&) { return !(cancel && !shown.empty()); }).Ok());
+        QCOMPARE(search.Cancelled(), cancel);
+        if (!early) {
+            QVERIFY(shown.empty());
+            return;
+        }
+        QVERIFY(int(shown.size()) >= FirstScreen);
+        QVERIFY(search.Found().size() >= shown.size());
+        QVERIFY(std::equal(shown.begin(), shown.end(), search.Found().begin()));
+        if (!cancel)
+            QVERIFY2(rowsRead(ReadTally::Take()) > 0, "the rest is read after the first screen");
     }
 
     // The list of results reads the events found and no other: its first screen costs the rows it shows,

@@ -448,7 +448,9 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
     const QString filter = filter_.sql.isEmpty() ? QString() : QStringLiteral(" AND (") + filter_.sql + ')';
 
     std::optional<std::vector<qint64>> rows;
-    if (!fragments_.isEmpty() && !table_.WordIndexFields().empty()) {
+    if (rowsGiven_) {
+        rows = given_;
+    } else if (!fragments_.isEmpty() && !table_.WordIndexFields().empty()) {
         Shared shared;
         Status status;
         cancelled_ = RunOnWorkers(
@@ -461,7 +463,7 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
             return status;
         narrowed_ = rows.has_value();
     }
-    if (rows && key_ >= 0) {
+    if (rows && key_ >= 0 && !rowsGiven_) {
         plan.rows = &*rows;
         QStringList columns;
         for (const int field : table_.Key(key_).components) {
