@@ -184,26 +184,31 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
     std::mutex taking;
 
     // The events that may match, by their texts or their notes: their row ids and numbers, out of the key
-    // of the events' numbers alone.
+    // of the events' numbers alone; and those that may match by their texts.
     std::vector<qint64> noteNumbers;
     QMultiHash<qint64, qint64> copiesOf; // event number: the row ids of its copies
     for (const auto& [eventNumber, rowId] : noteToCheck) {
         noteNumbers.push_back(eventNumber);
         copiesOf.insert(eventNumber, rowId);
     }
-    std::vector<qint64> candidates;
-    {
+    std::vector<std::pair<qint64, qint64>> candidates; // (row id, event number)
+    std::vector<qint64> byTexts;
+    for (const bool withNotes : {true, false}) {
         WorkerRead read(log);
         read.SetTextFragments(pattern.Fragments());
-        read.AlsoReadRowsWith(number, std::move(noteNumbers));
+        if (withNotes)
+            read.AlsoReadRowsWith(number, std::move(noteNumbers));
         read.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
-        // Refused as soon as the index cannot narrow the events: the caller reads them all.
-        read.SetFilter(filter);
+        // Given up at the first row when the index cannot narrow the events (no filter, so that the row
+        // comes at once): the caller reads them all.
         const Status status = read.Run(
-            [&](const Record&, qint64 rowId) {
+            [&](const Record& event, qint64 rowId) {
                 if (!read.Narrowed())
                     return false;
-                candidates.push_back(rowId);
+                if (withNotes)
+                    candidates.emplace_back(rowId, event.Long(number));
+                else
+                    byTexts.push_back(rowId);
                 return true;
             },
             {});
@@ -212,13 +217,20 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             return status;
         if (!read.Narrowed())
             return Status(StoreError::NotFound, QStringLiteral("The events cannot be narrowed."));
+        if (copiesOf.isEmpty())
+            break; // no notes: the texts' candidates are all
     }
     std::sort(candidates.begin(), candidates.end());
+    if (copiesOf.isEmpty())
+        for (const auto& [rowId, eventNumber] : candidates)
+            byTexts.push_back(rowId);
+    std::sort(byTexts.begin(), byTexts.end());
 
-    // The candidates in slices in record order, each read whole (its events, then the notes of those that
-    // pass the criteria and match in no text) before the next: after each, the events found are all those
-    // up to its last, so the first screen is known as soon as a slice brings enough of them. The slices
-    // grow from a few screens' worth, so that a first screen comes quickly and the rest in few reads.
+    // The candidates in slices in record order, each read whole (the notes that may match, then the events
+    // that may match by their texts or match by their notes, through the criteria) before the next: after
+    // each, the events found are all those up to its last, so the first screen is known as soon as a slice
+    // brings enough of them. The slices grow from a few screens' worth, so that a first screen comes quickly
+    // and the rest in few reads.
     Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
     const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
     const qint64 total = qint64(candidates.size());
@@ -238,36 +250,15 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             whole.rowsTaken = step.rowsTaken;
             return progress(whole);
         };
-        std::vector<qint64> rows(candidates.begin() + qsizetype(done), candidates.begin() + qsizetype(done + taken));
+        const auto first = candidates.begin() + qsizetype(done), last = first + qsizetype(taken);
         std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
-        WorkerRead events(log);
-        events.SetFilter(filter);
-        events.SetWorkers(Workers());
-        events.SetRows(std::move(rows));
-        Status status = events.Run(
-            [&](const Record& event, qint64 rowId) {
-                if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
-                    return true;
-                if (std::any_of(texts.begin(), texts.end(),
-                                [&](int field) { return pattern.Matches(event.Text(field)); })) {
-                    std::lock_guard lock(taking);
-                    found_.push_back(rowId);
-                    return true;
-                }
-                const auto copy = copiesOf.constFind(event.Long(number));
-                if (copy != copiesOf.constEnd()) {
-                    std::lock_guard lock(taking);
-                    for (auto each = copy; each != copiesOf.constEnd() && each.key() == copy.key(); ++each)
-                        notesOf.emplace_back(each.value(), rowId);
-                }
-                return true;
-            },
-            sliceProgress);
-        cancelled_ = events.Cancelled();
-        if (!status || cancelled_)
-            return status;
+        for (auto candidate = first; candidate != last; ++candidate)
+            for (auto copy = copiesOf.constFind(candidate->second);
+                 copy != copiesOf.constEnd() && copy.key() == candidate->second; ++copy)
+                notesOf.emplace_back(copy.value(), candidate->first);
+        std::sort(notesOf.begin(), notesOf.end());
+        std::vector<qint64> byNotes; // events of the slice whose notes match
         if (copies && !notesOf.empty()) {
-            std::sort(notesOf.begin(), notesOf.end());
             std::vector<qint64> copyRows;
             for (const auto& [copyRow, eventRow] : notesOf)
                 copyRows.push_back(copyRow);
@@ -275,13 +266,13 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             WorkerRead notes(*copies);
             notes.SetWorkers(Workers());
             notes.SetRows(std::move(copyRows));
-            status = notes.Run(
+            const Status status = notes.Run(
                 [&](const Record& copy, qint64 rowId) {
                     if (pattern.Matches(copy.Text(copyText))) {
-                        const auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
                         std::lock_guard lock(taking);
-                        if (at != notesOf.end() && at->first == rowId)
-                            found_.push_back(at->second);
+                        for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
+                             at != notesOf.end() && at->first == rowId; ++at)
+                            byNotes.push_back(at->second);
                     }
                     return true;
                 },
@@ -289,10 +280,35 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             cancelled_ = notes.Cancelled();
             if (!status || cancelled_)
                 return status;
+            std::sort(byNotes.begin(), byNotes.end());
         }
+        std::vector<qint64> rows;
+        for (auto candidate = first; candidate != last; ++candidate)
+            if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) ||
+                std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
+                rows.push_back(candidate->first);
+        WorkerRead events(log);
+        events.SetFilter(filter);
+        events.SetWorkers(Workers());
+        events.SetRows(std::move(rows));
+        const Status status = events.Run(
+            [&](const Record& event, qint64 rowId) {
+                if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
+                    return true;
+                if (std::binary_search(byNotes.begin(), byNotes.end(), rowId) ||
+                    std::any_of(texts.begin(), texts.end(),
+                                [&](int field) { return pattern.Matches(event.Text(field)); })) {
+                    std::lock_guard lock(taking);
+                    found_.push_back(rowId);
+                }
+                return true;
+            },
+            sliceProgress);
+        cancelled_ = events.Cancelled();
+        if (!status || cancelled_)
+            return status;
         done += taken;
         std::sort(found_.begin(), found_.end());
-        found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
         if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == candidates.size())) {
             shown = true;
             if (done < candidates.size() && showFirstScreen_)
