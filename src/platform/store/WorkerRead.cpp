@@ -81,6 +81,10 @@ struct Plan
     const std::vector<qint64>* rows = nullptr; // the rows to read; nullptr: every row
     std::vector<int> keyFields; // read out of a key's index alone: its fields, in the statement's order
     QString rowSql;             // the same fields of one row by its id (1)
+    // Over every row: only the row ids after `low` up to `high` (none: up to the highest), and only those
+    // that `only` holds when given.
+    qint64 low = 0, high = -1;
+    const std::vector<qint64>* only = nullptr;
 };
 
 Status OpenWorkerConnection(const Table& table, sqlite3*& db)
@@ -121,15 +125,17 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
     Part range;
     qint64 highest = 0; // over every row: the highest row id when the read began
     if (status) {
-        const qint64 end = plan.rows ? qint64(plan.rows->size()) : HighestRowId(db, table);
+        const qint64 end = plan.rows ? qint64(plan.rows->size())
+                                     : (plan.high >= 0 ? plan.high : HighestRowId(db, table));
+        const qint64 low = plan.rows ? 0 : plan.low;
         highest = end;
         {
             std::lock_guard lock(shared.mutex);
-            shared.progress.end = std::max(shared.progress.end, end);
+            shared.progress.end = std::max(shared.progress.end, end - low);
         }
-        range.from = end * part / parts;
-        range.to =
-            part + 1 == parts && !plan.rows ? std::numeric_limits<qint64>::max() : end * (part + 1) / parts;
+        range.from = low + (end - low) * part / parts;
+        range.to = part + 1 == parts && !plan.rows && plan.high < 0 ? std::numeric_limits<qint64>::max()
+                                                                     : low + (end - low) * (part + 1) / parts;
         const QByteArray text = plan.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
             status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
@@ -147,9 +153,12 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
     const auto takeRow = [&](int& result) {
         if (shared.cancel || shared.stop || (result = sqlite3_step(statement)) != SQLITE_ROW)
             return false;
+        const qint64 rowId = sqlite3_column_int64(statement, table.FieldCount());
+        if (plan.only && !std::binary_search(plan.only->begin(), plan.only->end(), rowId))
+            return true;
         table.ReadRow(statement, record, plan.readBlobs);
         ++taken;
-        if (!take(record, sqlite3_column_int64(statement, table.FieldCount()))) {
+        if (!take(record, rowId)) {
             shared.stop = true;
             more = false;
             return false;
@@ -203,7 +212,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
         }
         {
             std::lock_guard lock(shared.mutex);
-            const qint64 end = plan.rows ? range.to : std::min(range.to, shared.progress.end);
+            const qint64 end = plan.rows ? range.to : std::min(range.to, std::max(highest, range.from));
             shared.passed[std::size_t(part)] = (more ? std::min(after, range.to) : end) - range.from;
             shared.taken[std::size_t(part)] = taken;
             shared.Sum();
@@ -481,6 +490,14 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
             progress(shared.Current());
         std::lock_guard lock(shared.mutex);
         return shared.status;
+    }
+    if (rowsGiven_ && !given_.empty() && qint64(given_.size()) * 2 > given_.back() - given_.front()) {
+        // Given rows that fill more than half of their span are read in one pass over it rather than each
+        // by its row id, which costs about as much as passing a row: the others are passed over.
+        rows.reset();
+        plan.low = given_.front() - 1;
+        plan.high = given_.back();
+        plan.only = &given_;
     }
     if (rows) {
         plan.rows = &*rows;
