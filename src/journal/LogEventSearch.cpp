@@ -227,10 +227,10 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
     std::sort(byTexts.begin(), byTexts.end());
 
     // The candidates in slices in record order, each read whole (the notes that may match, then the events
-    // that may match by their texts or match by their notes, through the criteria) before the next: after
-    // each, the events found are all those up to its last, so the first screen is known as soon as a slice
-    // brings enough of them. The slices grow from a few screens' worth, so that a first screen comes quickly
-    // and the rest in few reads.
+    // that may match by their texts and not already by their notes, through the criteria) before the next:
+    // after each, the events found are all those up to its last, so the first screen is known as soon as a
+    // slice brings enough of them. The slices grow from a few screens' worth, so that a first screen comes
+    // quickly and the rest in few reads.
     Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
     const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
     const qint64 total = qint64(candidates.size());
@@ -282,10 +282,14 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
                 return status;
             std::sort(byNotes.begin(), byNotes.end());
         }
+        // The events whose notes match are found without being read, as those the indexes answer: the
+        // list of results applies the dates, the type and the private rule. The others are read only when
+        // their texts may match.
+        found_.insert(found_.end(), byNotes.begin(), byNotes.end());
         std::vector<qint64> rows;
         for (auto candidate = first; candidate != last; ++candidate)
-            if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) ||
-                std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
+            if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) &&
+                !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
                 rows.push_back(candidate->first);
         WorkerRead events(log);
         events.SetFilter(filter);
@@ -295,8 +299,7 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             [&](const Record& event, qint64 rowId) {
                 if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
                     return true;
-                if (std::binary_search(byNotes.begin(), byNotes.end(), rowId) ||
-                    std::any_of(texts.begin(), texts.end(),
+                if (std::any_of(texts.begin(), texts.end(),
                                 [&](int field) { return pattern.Matches(event.Text(field)); })) {
                     std::lock_guard lock(taking);
                     found_.push_back(rowId);

@@ -33,8 +33,8 @@ QString LogSearchFilter(const LogSearchCriteria& criteria);
 // rest; a pattern they cannot narrow reads every event. A case-ignoring search for a run of word characters
 // is answered by the indexes alone, whatever the number of events found, and reads no event or copy. The
 // row ids of the events found, in record order, are the result (a set of rows for View::SetRows): those
-// the indexes answered are not checked against the dates, the type and the private rule, which the list
-// of results applies to every event it shows.
+// the indexes answered, and those found by their notes, are not checked against the dates, the type and
+// the private rule, which the list of results applies to every event it shows.
 //
 // A search that the indexes cannot decide alone (case, several pieces, a phrase) reads the events that may
 // match in record order, a slice at a time: as soon as the events found make a first screen of the given

@@ -64,8 +64,9 @@ public:
     // its texts and BLOBs. For a caller whose match the word index decides alone (WordIndex::Decides); the
     // rows come in key order, and as many are read whatever their number.
     void ReadKeyWhenNarrowed(int key) { key_ = key; }
-    // Reads these rows alone (row ids, ascending; a row that is gone is passed over), each by its row id,
-    // rather than the table or what a word index leaves: a part of the rows a search found may match.
+    // Reads these rows alone (row ids, ascending; a row that is gone is passed over) rather than the table
+    // or what a word index leaves: each by its row id, or in one pass over their span when they fill most
+    // of it. For a part of the rows that may match a search, say.
     void SetRows(std::vector<qint64> rowIds)
     {
         given_ = std::move(rowIds);
