@@ -108,8 +108,9 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     };
 
     if (!indexDecides && (!copies || notesNarrowed)) {
-        Status status = RunInOrder(criteria, filter, noteToCheck, progress);
-        if (status.Code() != StoreError::NotFound || cancelled_)
+        bool narrowed = false;
+        Status status = RunInOrder(criteria, filter, noteToCheck, progress, narrowed);
+        if (narrowed || !status || cancelled_)
             return status;
         // The texts' index cannot narrow the events: every event is read and matched as below.
         if (copies) {
@@ -171,8 +172,9 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
 
 Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
                                   const std::vector<std::pair<qint64, qint64>>& noteToCheck,
-                                  const WorkerRead::Progress& progress)
+                                  const WorkerRead::Progress& progress, bool& narrowed)
 {
+    narrowed = false;
     Table& log = AccessLOG->GetTable();
     const int number = log.RequireField(QStringLiteral("LOG:LogNum"));
     const int flag = log.RequireField(QStringLiteral("LOG:LogPrivate"));
@@ -216,10 +218,11 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
         if (!status || cancelled_)
             return status;
         if (!read.Narrowed())
-            return Status(StoreError::NotFound, QStringLiteral("The events cannot be narrowed."));
+            return {};
         if (copiesOf.isEmpty())
             break; // no notes: the texts' candidates are all
     }
+    narrowed = true;
     std::sort(candidates.begin(), candidates.end());
     if (copiesOf.isEmpty())
         for (const auto& [rowId, eventNumber] : candidates)

@@ -52,10 +52,11 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
-    // Over the candidates of the indexes in record order; NotFound when the texts' index cannot narrow.
+    // Over the candidates of the indexes in record order; narrowed is false (and nothing is found) when the
+    // texts' index cannot narrow the events.
     Status RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
                       const std::vector<std::pair<qint64, qint64>>& noteToCheck,
-                      const WorkerRead::Progress& progress);
+                      const WorkerRead::Progress& progress, bool& narrowed);
 
     int firstScreenRows_ = 0;
     std::function<void(const std::vector<qint64>&)> showFirstScreen_;
