@@ -962,6 +962,8 @@ Status View::Count(qint64& count)
     count = 0;
     if (Status status = table_.CheckOpen(); !status)
         return status;
+    if (rowSet_)
+        return ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement&) { ++count; });
     Query query;
     AddConditions(query, true);
     QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table_.TableSql());

@@ -249,6 +249,9 @@ private slots:
         std::sort(rowIds->begin(), rowIds->end());
         view.SetRows(rowIds);
         QCOMPARE(WalkForward(view), expected);
+        qint64 count = 0;
+        QVERIFY(view.Count(count));
+        QCOMPARE(count, qint64(expected.size()));
         QList<int> backward;
         Position at;
         std::vector<ViewRow> rows;
