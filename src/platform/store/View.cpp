@@ -1,5 +1,6 @@
 #include "platform/store/View.h"
 
+#include "platform/store/PartedRead.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
@@ -28,11 +29,11 @@ qint64 FilePages(Table& table)
 }
 
 // The pages that such a walk may read from the file (and decipher) before it is given up: an eighth of the
-// pass over the file that the filter's rows then cost. A page not in the cache costs as much to read at
-// random as in a pass, and a walk reads about one for each row it visits.
-qint64 WalkPageReads(qint64 filePages)
+// pass over the file that the filter's rows then cost, on one connection or in parts at once. A page not in
+// the cache costs as much to read at random as in a pass, and a walk reads about one for each row it visits.
+qint64 WalkPageReads(qint64 filePages, int passParts)
 {
-    return std::max<qint64>(64, filePages / 8);
+    return std::max<qint64>(64, filePages / 8 / passParts);
 }
 
 // The work that reading the rows a filter passes through an index may cost before the filter counts as one
@@ -42,6 +43,10 @@ qint64 IndexBudget(qint64 filePages)
 {
     return std::max<qint64>(20000, 20 * filePages);
 }
+
+// The sorts with LIMIT that an order only a sort gives may cost (each a pass over the listed rows) before it
+// is read whole by one sort.
+constexpr int SortedReadsBeforeWhole = 2;
 
 } // namespace
 
@@ -274,7 +279,8 @@ Status View::ReadFiltered(const Position& from, bool backward, bool includeFrom,
         }
         if (!read && filterPlan_ != FilterPlan::Rows) {
             StepBudget budget(WalkBudget(count));
-            budget.LimitPageReads(table_.File()->Handle(), WalkPageReads(filePages));
+            budget.LimitPageReads(table_.File()->Handle(),
+                                  WalkPageReads(filePages, PartedRead::Worth(table_) ? PartedRead::Parts() : 1));
             const Status status = ReadPage(from, backward, includeFrom, count, rows, &budget);
             if (!status || !budget.Exceeded()) {
                 if (status)
@@ -298,10 +304,17 @@ Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudg
     // The order's terms behind a "+", so that no index is chosen for the order: the planner then takes an
     // index of the filter's columns where one serves it, or passes over the table once, and sorts what the
     // filter passes.
+    // A pass over a large file goes in parts of the row ids at once, on connections of their own.
+    const bool parted = indexBudget == 0 && PartedRead::Worth(table_);
     Query query;
     QStringList selected{QStringLiteral("rowid")};
     for (const Term& term : terms_)
         selected << query.Add(term.expression);
+    int rangeAt = 0;
+    if (parted) {
+        rangeAt = int(query.parameters.size());
+        query.conditions << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
+    }
     AddConditions(query, true);
     QStringList order;
     for (const Term& term : terms_)
@@ -312,6 +325,26 @@ Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudg
     if (!query.conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    if (parted) {
+        std::vector<std::vector<PartedRead::Row>> parts;
+        bool ran = false;
+        if (Status status = PartedRead::Run(table_, sql, Keyset::Values(query.parameters), rangeAt,
+                                            int(terms_.size()), parts, ran);
+            !status)
+            return status;
+        if (ran) {
+            filtered_.Start(stamp, int(terms_.size()));
+            for (const PartedRead::Row& row :
+                 PartedRead::Merge(parts, std::vector<bool>(terms_.size(), false), false, -1))
+                filtered_.Add(row.rowId, row.values);
+            filtered_.Finish();
+            read = true;
+            return {};
+        }
+        // Read on the table's own connection instead, without the parts' bounds.
+        return ReadFilteredRows(stamp, -1, read);
+    }
 
     Status status;
     Statement statement = table_.File()->Prepare(sql, status);
@@ -404,22 +437,35 @@ QVariantList View::Keyset::Values(const std::vector<SqlParameter>& parameters)
     return values;
 }
 
-QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values) const
+QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after,
+                        int* rangeAt) const
 {
     // The order of every listed row, by row id: from its first row, or from its last row back.
     Query query;
+    QStringList selected{QStringLiteral("rowid")};
+    if (after) {
+        for (const Term& term : terms_)
+            selected << query.Add(term.expression);
+    }
+    if (rangeAt) {
+        *rangeAt = int(query.parameters.size());
+        query.conditions << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
+    }
     AddConditions(query, true);
+    if (after && !after->IsEdge())
+        query.conditions << PositionCondition(query, *after, fromEnd, false);
     QStringList order;
     for (const Term& term : terms_)
         order << query.Add(term.expression) +
                      (term.descending != fromEnd ? QStringLiteral(" DESC") : QString());
     order << (fromEnd ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(table_.TableSql());
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table_.TableSql());
     if (!query.conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (limited)
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        sql += after ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?");
     values = Keyset::Values(query.parameters);
     return sql;
 }
@@ -466,35 +512,82 @@ Status View::EnsureKeyset()
 Status View::ExtendKeyset(bool back, qsizetype atLeast)
 {
     std::vector<qint64>& side = back ? keyset_.back : keyset_.front;
-    // An order that must be sorted costs the same for a page as for all of it: it is read whole.
+    Position& end = back ? keyset_.backEnd : keyset_.frontEnd;
     constexpr qsizetype FirstRead = 128;
-    const bool limited = !keyset_.sorts;
+    // An order that must be sorted costs a pass over the listed rows for any part of it; a sort with LIMIT
+    // keeps only the part's rows, each further part starting after the values of the side's last row. After
+    // a few such passes the order is read whole: one sort of every row costs about as much as two passes.
+    const bool seek = keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole;
+    const bool limited = !keyset_.sorts || seek;
+    if (!limited) {
+        // The whole order replaces the parts read so far.
+        keyset_.front.clear();
+        keyset_.back.clear();
+        keyset_.frontAt.clear();
+        keyset_.backAt.clear();
+        keyset_.frontIndexed = keyset_.backIndexed = 0;
+        for (Keyset::Hint& hint : keyset_.hints)
+            hint = {};
+    }
     const qsizetype have = qsizetype(side.size());
     const qsizetype wanted = std::max({atLeast, 2 * have, FirstRead}) - have;
-    QVariantList values;
-    const QString sql = KeysetSql(back, limited, values);
-    Status status;
-    Statement statement =
-        limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
-    if (!statement)
-        return status;
-    for (qsizetype index = 0; index < values.size(); ++index)
-        statement.Bind(int(index) + 1, values[index]);
-    if (limited) {
-        statement.Bind(int(values.size()) + 1, qint64(wanted));
-        statement.Bind(int(values.size()) + 2, qint64(have));
-    }
-    int result;
+    if (seek)
+        ++keyset_.sortedReads;
     qsizetype read = 0;
-    while ((result = statement.Step()) == SQLITE_ROW) {
-        side.push_back(statement.Int64(0));
-        ++read;
+    bool parted = false;
+    if (seek && PartedRead::Worth(table_)) {
+        // The pass in parts of the row ids at once, each part's sort keeping as many rows, merged.
+        int rangeAt = 0;
+        QVariantList values;
+        const QString sql = KeysetSql(back, true, values, &end, &rangeAt);
+        values << qint64(wanted);
+        std::vector<std::vector<PartedRead::Row>> parts;
+        if (Status status = PartedRead::Run(table_, sql, values, rangeAt, int(terms_.size()), parts, parted);
+            !status)
+            return status;
+        if (parted) {
+            std::vector<bool> descending;
+            for (const Term& term : terms_)
+                descending.push_back(term.descending != back);
+            for (PartedRead::Row& row : PartedRead::Merge(parts, descending, back, wanted)) {
+                side.push_back(row.rowId);
+                end = {std::move(row.values), row.rowId};
+                ++read;
+            }
+        }
     }
-    if (result != SQLITE_DONE) {
-        keyset_ = {};
-        return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
+    if (!parted) {
+        QVariantList values;
+        const QString sql = KeysetSql(back, limited, values, seek ? &end : nullptr);
+        Status status;
+        Statement statement =
+            limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
+        if (!statement)
+            return status;
+        for (qsizetype index = 0; index < values.size(); ++index)
+            statement.Bind(int(index) + 1, values[index]);
+        if (limited) {
+            statement.Bind(int(values.size()) + 1, qint64(wanted));
+            if (!seek)
+                statement.Bind(int(values.size()) + 2, qint64(have));
+        }
+        int result;
+        while ((result = statement.Step()) == SQLITE_ROW) {
+            side.push_back(statement.Int64(0));
+            if (seek) {
+                end.rowId = side.back();
+                end.values.clear();
+                for (size_t index = 0; index < terms_.size(); ++index)
+                    end.values << statement.Column(1 + int(index));
+            }
+            ++read;
+        }
+        if (result != SQLITE_DONE) {
+            keyset_ = {};
+            return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
+        }
+        statement.Reset();
     }
-    statement.Reset();
     if (limited && table_.ChangeCount() != keyset_.changes) {
         // Another copy of the program wrote between two reads of the order: it is read again.
         keyset_.valid = false;
@@ -602,6 +695,12 @@ Status View::ReadByKeyset(const Position& from, bool backward, int count, std::v
         if (!FindInKeyset(from.rowId, inBack, at)) {
             if (keyset_.whole) {
                 missing = true; // a row the order does not hold: the SQL read finds its place
+                return false;
+            }
+            if (keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole) {
+                // A row far from both ends, maybe: a sort with LIMIT from its values gives the page.
+                ++keyset_.sortedReads;
+                missing = true;
                 return false;
             }
             needBack = false, needTo = frontSize + 1;
@@ -720,6 +819,59 @@ Status View::ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>
     return {};
 }
 
+QString View::PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const
+{
+    const QString rowOp = backward ? (includeFrom ? QStringLiteral("<=") : QStringLiteral("<"))
+                                   : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
+    const bool allAscending =
+        std::none_of(terms_.begin(), terms_.end(), [](const Term& term) { return term.descending; });
+    const bool anyNull =
+        std::any_of(from.values.begin(), from.values.end(), [](const QVariant& value) { return value.isNull(); });
+    if (allAscending && !anyNull) {
+        // One row-value comparison, which the key's index serves.
+        QStringList left, right;
+        for (const Term& term : terms_)
+            left << query.Add(term.expression);
+        left << QStringLiteral("rowid");
+        for (const QVariant& value : from.values)
+            right << query.Add(value);
+        right << query.Add(from.rowId);
+        return QStringLiteral("(%1) %2 (%3)")
+            .arg(left.join(QStringLiteral(", ")), rowOp, right.join(QStringLiteral(", ")));
+    }
+    // Beyond the position in the first term that differs. A comparison with NULL is never true, while NULL
+    // comes before every value: such terms are compared with IS.
+    QStringList alternatives;
+    for (size_t depth = 0; depth <= terms_.size(); ++depth) {
+        const bool greater = depth < terms_.size() && terms_[depth].descending == backward;
+        if (depth < terms_.size() && from.values[depth].isNull() && !greater)
+            continue; // nothing comes before NULL
+        QStringList parts;
+        // Each term before its value: parameters follow the order of the "?" in the text.
+        for (size_t index = 0; index < depth; ++index) {
+            const QString term = query.Add(terms_[index].expression);
+            parts << (from.values[index].isNull() ? term + QStringLiteral(" IS NULL")
+                                                  : term + QStringLiteral(" = ") + query.Add(from.values[index]));
+        }
+        if (depth < terms_.size()) {
+            const QString term = query.Add(terms_[depth].expression);
+            if (from.values[depth].isNull()) {
+                parts << term + QStringLiteral(" IS NOT NULL");
+            } else if (greater) {
+                parts << term + QStringLiteral(" > ") + query.Add(from.values[depth]);
+            } else {
+                const QString value = query.Add(from.values[depth]);
+                parts << QStringLiteral("(%1 < %2 OR %3 IS NULL)")
+                             .arg(term, value, query.Add(terms_[depth].expression));
+            }
+        } else {
+            parts << QStringLiteral("rowid ") + rowOp + QLatin1Char(' ') + query.Add(from.rowId);
+        }
+        alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 Status View::PageSql(Query& query, const Position& from, bool backward, bool includeFrom, int count,
                      const QString& rule, const std::vector<SqlParameter>& ruleParameters, QString& sql) const
 {
@@ -733,47 +885,7 @@ Status View::PageSql(Query& query, const Position& from, bool backward, bool inc
         if (from.values.size() != qsizetype(terms_.size()))
             return Status(StoreError::BadExpression,
                           QStringLiteral("The position does not fit the view's order."));
-        const bool allAscending =
-            std::none_of(terms_.begin(), terms_.end(), [](const Term& term) { return term.descending; });
-        if (allAscending) {
-            // One row-value comparison, which the key's index serves.
-            QStringList left, right;
-            for (const Term& term : terms_)
-                left << query.Add(term.expression);
-            left << QStringLiteral("rowid");
-            for (const QVariant& value : from.values)
-                right << query.Add(value);
-            right << query.Add(from.rowId);
-            const QString op = backward ? (includeFrom ? QStringLiteral("<=") : QStringLiteral("<"))
-                                        : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
-            query.conditions << QStringLiteral("(%1) %2 (%3)")
-                                    .arg(left.join(QStringLiteral(", ")), op,
-                                         right.join(QStringLiteral(", ")));
-        } else {
-            // Mixed directions: after the position means beyond it in the first term that differs.
-            QStringList alternatives;
-            for (size_t depth = 0; depth <= terms_.size(); ++depth) {
-                QStringList parts;
-                // Each term before its value: parameters follow the order of the "?" in the text.
-                auto compare = [&](size_t index, const QString& op) {
-                    const QString term = query.Add(terms_[index].expression);
-                    return term + op + query.Add(from.values[index]);
-                };
-                for (size_t index = 0; index < depth; ++index)
-                    parts << compare(index, QStringLiteral(" = "));
-                if (depth < terms_.size()) {
-                    const bool greater = terms_[depth].descending == backward;
-                    parts << compare(depth, greater ? QStringLiteral(" > ") : QStringLiteral(" < "));
-                } else {
-                    const QString op = backward ? (includeFrom ? QStringLiteral("<=") : QStringLiteral("<"))
-                                                : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
-                    parts << QStringLiteral("rowid ") + op + QLatin1Char(' ') + query.Add(from.rowId);
-                }
-                alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-            }
-            query.conditions << QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) +
-                                    QLatin1Char(')');
-        }
+        query.conditions << PositionCondition(query, from, backward, includeFrom);
     }
     if (!rule.isEmpty()) {
         query.conditions << rule;
