@@ -46,7 +46,7 @@ qint64 IndexBudget(qint64 filePages)
 
 // The sorts with LIMIT that an order only a sort gives may cost (each a pass over the listed rows) before it
 // is read whole by one sort.
-constexpr int SortedReadsBeforeWhole = 2;
+constexpr int SortedReadsBeforeWhole = 3;
 
 } // namespace
 
@@ -443,7 +443,8 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const 
     // The order of every listed row, by row id: from its first row, or from its last row back.
     Query query;
     QStringList selected{QStringLiteral("rowid")};
-    if (after) {
+    if (rangeAt) {
+        // The parts are merged by their values.
         for (const Term& term : terms_)
             selected << query.Add(term.expression);
     }
@@ -530,7 +531,9 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
             hint = {};
     }
     const qsizetype have = qsizetype(side.size());
-    const qsizetype wanted = std::max({atLeast, 2 * have, FirstRead}) - have;
+    // A sort keeps the rows asked for, each costing more of its time: a first part of a sorted order holds
+    // what the read needs and as much again (the next screen).
+    const qsizetype wanted = std::max({atLeast, 2 * have, seek ? 2 * atLeast : FirstRead}) - have;
     if (seek)
         ++keyset_.sortedReads;
     qsizetype read = 0;
@@ -574,12 +577,6 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
         int result;
         while ((result = statement.Step()) == SQLITE_ROW) {
             side.push_back(statement.Int64(0));
-            if (seek) {
-                end.rowId = side.back();
-                end.values.clear();
-                for (size_t index = 0; index < terms_.size(); ++index)
-                    end.values << statement.Column(1 + int(index));
-            }
             ++read;
         }
         if (result != SQLITE_DONE) {
@@ -587,6 +584,10 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
             return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
         }
         statement.Reset();
+        // The values of the side's last row, where its next part starts; a row gone since is a write
+        // between, which the order's read again meets below.
+        if (seek && read > 0 && !PositionOf(side.back(), end))
+            end = {};
     }
     if (limited && table_.ChangeCount() != keyset_.changes) {
         // Another copy of the program wrote between two reads of the order: it is read again.
