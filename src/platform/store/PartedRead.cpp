@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace jornix {
@@ -33,8 +34,9 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                          sqlite3_column_bytes(statement, column)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)));
     case SQLITE_BLOB: {
         const void* bytes = sqlite3_column_blob(statement, column);
         return QVariant(QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, column)));
@@ -139,13 +141,18 @@ Status PartedRead::Run(Table& table, const QString& sql, QVariantList values, in
 {
     ran = false;
     parts.clear();
-    if (!table.File() || !sqlite3_get_autocommit(table.File()->Handle()))
+    // The files' part connections serve one read in parts at a time; a read of another thread meanwhile
+    // goes on its table's own connection.
+    static std::mutex running;
+    std::unique_lock<std::mutex> lock(running, std::try_to_lock);
+    if (!lock || !table.File() || !sqlite3_get_autocommit(table.File()->Handle()))
         return {};
     const int count = Parts();
     const QByteArray text = sql.toUtf8();
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         const quint64 changes = table.ChangeCount();
-        const qint64 lowest = Single(table, QStringLiteral("SELECT ifnull(min(rowid), 0) FROM %1").arg(table.TableSql()));
+        const qint64 lowest =
+            Single(table, QStringLiteral("SELECT ifnull(min(rowid), 0) FROM %1").arg(table.TableSql()));
         const qint64 highest =
             Single(table, QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(table.TableSql()));
         if (lowest < 0 || highest < 0)
@@ -168,7 +175,8 @@ Status PartedRead::Run(Table& table, const QString& sql, QVariantList values, in
                 own[rangeAt + 1] =
                     part + 1 == count ? std::numeric_limits<qint64>::max() : lowest + (part + 1) * span - 1;
                 threads.emplace_back([&, part, own] {
-                    done[size_t(part)] = ReadPart(connections[size_t(part)], text, own, columns, read[size_t(part)]);
+                    done[size_t(part)] =
+                        ReadPart(connections[size_t(part)], text, own, columns, read[size_t(part)]);
                 });
             }
             for (std::thread& thread : threads)

@@ -298,10 +298,11 @@ sqlite3* RecordFile::PartConnection(int part, Status& status)
     if (!db) {
         status = OpenConnection(path_, encrypted_, SQLITE_OPEN_READONLY, db);
         if (status)
-            status = sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB).toUtf8().constData(),
-                                  nullptr, nullptr, nullptr) == SQLITE_OK
-                         ? Status()
-                         : Status(StoreError::FileOpenError, QStringLiteral("The cache could not be set."), path_);
+            status =
+                sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB).toUtf8().constData(),
+                             nullptr, nullptr, nullptr) == SQLITE_OK
+                    ? Status()
+                    : Status(StoreError::FileOpenError, QStringLiteral("The cache could not be set."), path_);
         if (!status) {
             sqlite3_close(db);
             db = nullptr;

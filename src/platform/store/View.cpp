@@ -279,8 +279,9 @@ Status View::ReadFiltered(const Position& from, bool backward, bool includeFrom,
         }
         if (!read && filterPlan_ != FilterPlan::Rows) {
             StepBudget budget(WalkBudget(count));
-            budget.LimitPageReads(table_.File()->Handle(),
-                                  WalkPageReads(filePages, PartedRead::Worth(table_) ? PartedRead::Parts() : 1));
+            budget.LimitPageReads(
+                table_.File()->Handle(),
+                WalkPageReads(filePages, PartedRead::Worth(table_) ? PartedRead::Parts() : 1));
             const Status status = ReadPage(from, backward, includeFrom, count, rows, &budget);
             if (!status || !budget.Exceeded()) {
                 if (status)
@@ -313,7 +314,8 @@ Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudg
     int rangeAt = 0;
     if (parted) {
         rangeAt = int(query.parameters.size());
-        query.conditions << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
+        query.conditions
+            << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
     }
     AddConditions(query, true);
     QStringList order;
@@ -450,7 +452,8 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const 
     }
     if (rangeAt) {
         *rangeAt = int(query.parameters.size());
-        query.conditions << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
+        query.conditions
+            << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
     }
     AddConditions(query, true);
     if (after && !after->IsEdge())
@@ -826,8 +829,8 @@ QString View::PositionCondition(Query& query, const Position& from, bool backwar
                                    : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
     const bool allAscending =
         std::none_of(terms_.begin(), terms_.end(), [](const Term& term) { return term.descending; });
-    const bool anyNull =
-        std::any_of(from.values.begin(), from.values.end(), [](const QVariant& value) { return value.isNull(); });
+    const bool anyNull = std::any_of(from.values.begin(), from.values.end(),
+                                     [](const QVariant& value) { return value.isNull(); });
     if (allAscending && !anyNull) {
         // One row-value comparison, which the key's index serves.
         QStringList left, right;
@@ -851,8 +854,9 @@ QString View::PositionCondition(Query& query, const Position& from, bool backwar
         // Each term before its value: parameters follow the order of the "?" in the text.
         for (size_t index = 0; index < depth; ++index) {
             const QString term = query.Add(terms_[index].expression);
-            parts << (from.values[index].isNull() ? term + QStringLiteral(" IS NULL")
-                                                  : term + QStringLiteral(" = ") + query.Add(from.values[index]));
+            parts << (from.values[index].isNull()
+                          ? term + QStringLiteral(" IS NULL")
+                          : term + QStringLiteral(" = ") + query.Add(from.values[index]));
         }
         if (depth < terms_.size()) {
             const QString term = query.Add(terms_[depth].expression);

@@ -221,7 +221,8 @@ private slots:
         QTest::newRow("1 in 97, no index")
             << "ITM:Team = 5" << std::function<bool(int)>([](int n) { return n % 97 == 5; });
         QTest::newRow("1 in 97, no index, and an indexed column")
-            << "ITM:Team = 5 OR ITM:Num = 3" << std::function<bool(int)>([](int n) { return n % 97 == 5 || n == 3; });
+            << "ITM:Team = 5 OR ITM:Num = 3"
+            << std::function<bool(int)>([](int n) { return n % 97 == 5 || n == 3; });
         QTest::newRow("nothing, a text searched")
             << "ITM:Notes ~ 'needle'" << std::function<bool(int)>([](int) { return false; });
     }

@@ -358,9 +358,9 @@ private slots:
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QString>("filter");
         QTest::newRow("a number, then a text in any case descending") << "PEO:Score, -UPPER(PEO:Login)"
-                                                                        << "";
+                                                                      << "";
         QTest::newRow("a number descending, then a number") << "-PEO:Score, PEO:Num"
-                                                              << "";
+                                                            << "";
         QTest::newRow("a text as stored, descending") << "-PEO:Name"
                                                       << "";
         QTest::newRow("with a filter that most rows pass") << "PEO:Score, -UPPER(PEO:Login)"
@@ -425,8 +425,8 @@ private slots:
         QTest::newRow("an index gives it") << "-UPPER(PEO:Name)" << false;
         QTest::newRow("an index gives its first term") << "UPPER(PEO:Name), -PEO:Born" << false;
         QTest::newRow("only a sort gives it") << "PEO:Score, -UPPER(PEO:Login)" << false;
-        QTest::newRow("only a sort gives it, the table read in parts") << "PEO:Score, -UPPER(PEO:Login)"
-                                                                        << true;
+        QTest::newRow("only a sort gives it, the table read in parts")
+            << "PEO:Score, -UPPER(PEO:Login)" << true;
         QTest::newRow("only a sort gives it, descending first, in parts") << "-PEO:Born, PEO:Score" << true;
     }
     void aSortExpressionsPagesAgreeWithItsWholeOrder()
