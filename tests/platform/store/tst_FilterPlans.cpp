@@ -1,5 +1,4 @@
 #include "platform/store/Catalogue.h"
-#include "platform/store/PartedRead.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Transaction.h"
@@ -127,11 +126,7 @@ private slots:
         QVERIFY(test_->items.Open());
         QVERIFY(test_->Fill());
     }
-    void cleanup()
-    {
-        test_.reset();
-        PartedRead::SetLeastPages(PartedRead::DefaultLeastPages);
-    }
+    void cleanup() { test_.reset(); }
 
     // The bounds, in VM steps, are far below one pass over the table (three to five steps a row) wherever
     // the plan lets a page cost its rows; "first" is the first page's, which may pass over the table once
@@ -210,58 +205,6 @@ private slots:
         QVERIFY2(backward <= page, qPrintable(QStringLiteral("backward from deep: %1 steps").arg(backward)));
         QVERIFY(view.Read(deep, Direction::Forward, PageRows, rows, true));
         QCOMPARE(Numbers(rows), expected.mid(middle, PageRows));
-    }
-
-    // A pass over a large file is read in parts at once, each on a connection of its own: the view's own
-    // connection does far less than a pass, and the pages are those of one pass, also after a write.
-    void aPassReadInPartsGivesTheRowsOfOnePass_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<std::function<bool(int)>>("passes");
-        QTest::newRow("1 in 97, no index")
-            << "ITM:Team = 5" << std::function<bool(int)>([](int n) { return n % 97 == 5; });
-        QTest::newRow("1 in 97, no index, and an indexed column")
-            << "ITM:Team = 5 OR ITM:Num = 3"
-            << std::function<bool(int)>([](int n) { return n % 97 == 5 || n == 3; });
-        QTest::newRow("nothing, a text searched")
-            << "ITM:Notes ~ 'needle'" << std::function<bool(int)>([](int) { return false; });
-    }
-    void aPassReadInPartsGivesTheRowsOfOnePass()
-    {
-        QFETCH(QString, filter);
-        QFETCH(std::function<bool(int)>, passes);
-        PartedRead::SetLeastPages(0);
-        Table& items = test_->items;
-        QList<int> expected = Expected(passes);
-        View view(items);
-        view.SetOrder(items.KeyIndex("ITM:NameK"));
-        QVERIFY(view.SetFilter(filter));
-        StepCount steps(items.File()->Handle());
-        std::vector<ViewRow> rows;
-        QVERIFY(view.Read({}, Direction::Forward, PageRows, rows));
-        const qint64 first = steps.Take();
-        QCOMPARE(Numbers(rows), expected.mid(0, PageRows));
-        QVERIFY2(first < Rows, qPrintable(QStringLiteral("first page: %1 steps").arg(first)));
-        QVERIFY(view.Read({}, Direction::Backward, PageRows, rows));
-        QCOMPARE(Numbers(rows), expected.mid(std::max(0, int(expected.size()) - PageRows)));
-        if (!expected.isEmpty()) {
-            const int middle = int(expected.size()) / 2;
-            Position deep;
-            QVERIFY(view.PositionOf(expected[middle], deep));
-            QVERIFY(view.Read(deep, Direction::Forward, PageRows, rows, true));
-            QCOMPARE(Numbers(rows), expected.mid(middle, PageRows));
-        }
-
-        Record& buffer = items.Buffer();
-        buffer.Clear();
-        buffer.SetValue("ITM:Num", Rows + 1);
-        buffer.SetValue("ITM:Name", QStringLiteral("Aaron"));
-        buffer.SetValue("ITM:Team", 5);
-        buffer.SetValue("ITM:Notes", QStringLiteral("a needle"));
-        QVERIFY(items.Insert());
-        expected.prepend(Rows + 1);
-        QVERIFY(view.Read({}, Direction::Forward, PageRows, rows));
-        QCOMPARE(Numbers(rows), expected.mid(0, PageRows));
     }
 
     // What a filter passes follows every write, also when its rows were read once and kept: a row written
