@@ -102,6 +102,9 @@ private:
     };
     struct Query;
     void AddConditions(Query& query, bool withPrivateRule) const;
+    // The rows after (backward: before) a position in the view's order, as one condition; right for
+    // terms in either direction and for NULL values, which come first in an ascending term.
+    QString PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const;
     // One SELECT of a page: the position's condition, the rule (with its parameters) and the view's own.
     Status PageSql(Query& query, const Position& from, bool backward, bool includeFrom, int count,
                    const QString& rule, const std::vector<SqlParameter>& ruleParameters, QString& sql) const;
@@ -117,12 +120,17 @@ private:
     // The rows of a sort-expression order, by row id, read as far as reads have needed them: from the first
     // row on (front) and from the last row back (back), each side read further as pages go further, so that
     // a first screen served by an index costs a page. An order that only a sort of every row gives is read
-    // whole at once. Valid while the file, the view and the values it names are as they were.
+    // likewise, each part by a sort that keeps only the rows it gives (LIMIT) and starts after the values
+    // of the side's last row, a page from elsewhere by such a sort from its position; after a few such
+    // sorts the order is read whole. Valid while the file, the view and the values it names are as they
+    // were.
     struct Keyset
     {
         std::vector<qint64> front, back; // back holds the last row first
         bool whole = false;              // front holds the whole order
         bool sorts = false;              // reading any of the order sorts every listed row
+        int sortedReads = 0;             // sorts with LIMIT run for it so far
+        Position frontEnd, backEnd;      // the last rows read on each side (values of a sorted order)
         int plannedGeneration = -1;
         // Places of rows in front and back, filled as rows are looked for.
         QHash<qint64, qsizetype> frontAt, backAt;
@@ -140,7 +148,9 @@ private:
         QVariantList values;
         static QVariantList Values(const std::vector<SqlParameter>& parameters);
     } keyset_;
-    QString KeysetSql(bool fromEnd, bool limited, QVariantList& values) const;
+    // With after set (a part of a sorted order): the rows after it, as many as a LIMIT keeps.
+    QString KeysetSql(bool fromEnd, bool limited, QVariantList& values,
+                      const Position* after = nullptr) const;
     Status EnsureKeyset();
     Status ExtendKeyset(bool back, qsizetype atLeast);
     bool FindInKeyset(qint64 rowId, bool& back, qsizetype& at);
