@@ -69,14 +69,15 @@ inline void EventValues(Record& record, int i, int count, const std::vector<QByt
 }
 
 // Writes `count` log events (EventValues) into the open log table, `perTransaction` in each transaction,
-// telling the progress on stderr when asked; false on a failure.
+// their rows staged as writers of many events stage them (or each written by its own statements when
+// `staged` is false), telling the progress on stderr when asked; false on a failure.
 inline bool WriteEvents(int count, const std::vector<QByteArray>& notes, qint32 owner = 11, qint32 other = 12,
-                        int perTransaction = 10000, bool progress = false)
+                        int perTransaction = 10000, bool progress = false, bool staged = true)
 {
     Table& log = AccessLOG->GetTable();
     for (int start = 0; start < count; start += perTransaction) {
         Transaction transaction(log);
-        if (!transaction.Begin())
+        if (!transaction.Begin() || (staged && !log.File()->BeginStaging()))
             return false;
         for (int i = start; i < std::min(count, start + perTransaction); ++i) {
             log.ClearBuffer();
@@ -113,6 +114,15 @@ inline bool BuildEvents(int count, const std::vector<QByteArray>& notes, qint32 
             std::find_if(copies.begin(), copies.end(), [&](const auto& made) { return made.first == notes; });
         if (!record || notes.isEmpty() || copy == copies.end())
             return own(table, rowId, record);
+        if (table.File()->Staging()) {
+            qint64 row = 0;
+            if (Status numbered = table.File()->NextRowId(QStringLiteral("\"LogText\""), row); !numbered)
+                return numbered;
+            return table.File()->Stage(
+                QStringLiteral("\"LogText\""),
+                {QStringLiteral("rowid"), QStringLiteral("\"LogNum\""), QStringLiteral("\"PlainText\"")},
+                {row, record->Long(number), copy->second}, QStringLiteral("\"LogNum\""));
+        }
         Status status;
         Statement insert = table.File()->Prepare(
             QStringLiteral("INSERT INTO \"LogText\" (\"LogNum\", \"PlainText\") VALUES (?, ?)"), status);

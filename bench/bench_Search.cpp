@@ -6,8 +6,10 @@
 //   read.
 // The word indexes over the texts and the notes leave out the events that cannot match in the first two.
 // Each figure is the time from Begin Search posted to the window until the program threads are idle again:
-// the read on the worker thread and the list's first screen. Beside it, measured in the same run: a memmem
-// over every note's plain text held in memory, and the word index's lookup alone.
+// the read on the worker threads and the list's first screen; under it, the time until the list first
+// shows rows, which a search that reads on behind its first screen shows before it ends. Beside them,
+// measured in the same run: a memmem over every note's plain text held in memory, and the word index's
+// lookup alone.
 // The events are written through the store as every writer writes them, except that the plain-text copy of
 // each note is taken from the few documents converted once, so that the data is made in minutes.
 #include "BenchEvents.h"
@@ -188,9 +190,22 @@ int main(int argc, char** argv)
     WaitForProgramThreads(60000);
     auto* entry = qobject_cast<QLineEdit*>(search->window.Widget(control("SRCH:SearchString")));
     QAbstractItemModel* rows = search->window.ListModel(control("List"));
+    // The time from Begin Search to the first rows in the list, besides the time until the search ends.
+    QElapsedTimer sincePosted;
+    double firstRowsMs = -1;
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&] {
+        if (firstRowsMs < 0 && rows->rowCount() > 0)
+            firstRowsMs = double(sincePosted.nsecsElapsed()) / 1e6;
+    });
     const auto searchFor = [&](const char* word) {
         entry->setText(QString::fromLatin1(word));
-        return bench::TimeUntilIdle([&] { search->Post(Event::Accepted, control("BeginSearch")); }, 600000);
+        firstRowsMs = -1;
+        return bench::TimeUntilIdle(
+            [&] {
+                sincePosted.start();
+                search->Post(Event::Accepted, control("BeginSearch"));
+            },
+            600000);
     };
     searchFor("pelican"); // warm up: the file's pages read once
     for (const auto& [word, what] : {std::pair{"pelican", "notes search, hits on the first screen"},
@@ -201,10 +216,15 @@ int main(int argc, char** argv)
         const QByteArray text = QByteArray(word).replace('*', "");
         if (matchCase)
             qobject_cast<QAbstractButton*>(search->window.Widget(control("SRCH:MatchCase")))->click();
-        std::vector<double> times;
-        for (int run = 0; run < 5; ++run)
+        std::vector<double> times, firstTimes;
+        for (int run = 0; run < 5; ++run) {
             times.push_back(searchFor(text.constData()));
+            if (firstRowsMs >= 0)
+                firstTimes.push_back(firstRowsMs);
+        }
         bench::Report(what, times, 1);
+        if (!firstTimes.empty())
+            bench::Report("    its first rows in the list", firstTimes, 1);
         const auto [memmemMs, memmemHits] = memmemOver(text.constData());
         const auto [indexMs, indexRows] = indexLookup(text.constData());
         std::printf("    %d rows on the first screen; baselines: memmem over the plain text %.1f ms (%zu notes), "

@@ -2,7 +2,9 @@
 // (and 1,000,000 with --million), each beside baselines measured in the same run on the same file:
 //   - a key's order: the first screen of the case-insensitive last-name key;
 //   - the bare keyset SQL: the same order as one SELECT of every listed row id, stepped to its end, as a
-//     view that reads the whole order before its first screen must.
+//     view that reads the whole order before its first screen must;
+//   - the same SQL with LIMIT of a screen: a pass over the table that keeps only a screen's rows in its
+//     sorter, the least that a first screen of an order only a sort gives can cost.
 // Each sort expression is read by a fresh view (its order read anew), five times; the median is printed.
 // Goal: under 20 ms at 100,000 rows for an order that an index gives; an order that only a sort of every
 // row gives costs no more than its bare keyset SQL.
@@ -165,6 +167,10 @@ void Measure(const QString& folder, int records)
         qint64 stepped = 0;
         const double bare = TimeMs([&] { stepped = StepAll(contacts, QString::fromLatin1(order.bare)); });
         Report("baseline: the bare keyset SQL, every row id stepped", bare,
+               QStringLiteral("(%1 rows)").arg(stepped));
+        const QString topSql = QString::fromLatin1(order.bare) + QStringLiteral(" LIMIT %1").arg(Screen);
+        const double top = TimeMs([&] { stepped = StepAll(contacts, topSql); });
+        Report("baseline: the same SQL's first screen alone (LIMIT, a top-N sort)", top,
                QStringLiteral("(%1 rows)").arg(stepped));
     }
     contacts.Close();

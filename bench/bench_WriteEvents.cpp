@@ -1,8 +1,10 @@
 // Writing log events with notes of three hundred words (64 different notes) into an enciphered data folder,
 // 10,000 and 100,000 of them, through the log table's own write path: each event with the plain copy of its
-// notes and the word indexes, in transactions of 10,000 events; and through the benchmarks' data builder
-// (BenchEvents.h: the same path, each different note converted once). With --million also 1,000,000 events
-// by the builder and the baselines, with --million-write-path by the write path too (it takes long).
+// notes and the word indexes, in transactions of 10,000 events with their rows staged (as the program's
+// writers of many events write them), and the same with statements per event; and through the benchmarks'
+// data builder (BenchEvents.h: the same path, each different note converted once). With --million also
+// 1,000,000 events by the builder and the baselines, with --million-write-path by the (staged) write path
+// too; --events N writes N events only.
 // Baselines in the same run, each into a data folder of its own: the same rows and copies inserted with
 // plain SQL (the copies' texts made beforehand) with the file's triggers, and without them.
 // The data folders lie beside the program and are removed when done.
@@ -12,6 +14,8 @@
 #include "core/SharedState.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
+#include "platform/richtext/OwnFormat.h"
+#include "platform/richtext/RichTextControl.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
@@ -24,8 +28,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -92,22 +98,30 @@ bool InsertWithPlainSql(int count, const std::vector<QByteArray>& notes, const s
     return true;
 }
 
+// Every trigger of the file, read from its schema so that the baseline follows the schema's changes.
 bool DropTriggers()
 {
     RecordFile& file = *AccessLOG->GetTable().File();
-    for (const char* trigger :
-         {"LogFile_Words_insert", "LogFile_Words_delete", "LogFile_Words_update_old",
-          "LogFile_Words_update_new", "LogText_Words_insert", "LogText_Words_delete",
-          "LogText_Words_update_old", "LogText_Words_update_new", "LogFile_copy_inserted",
-          "LogFile_copy_updated", "LogText_copy_deleted", "LogFile_copy_unneeded", "LogText_copy_written"})
-        if (!file.Execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger))))
+    QStringList triggers;
+    {
+        Status status;
+        Statement names =
+            file.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"), status);
+        if (!names)
             return false;
-    return true;
+        while (names.Step() == SQLITE_ROW)
+            triggers << names.Column(0).toString();
+    }
+    for (const QString& trigger : triggers)
+        if (!file.Execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger)))
+            return false;
+    return !triggers.isEmpty();
 }
 
 enum class Way
 {
     WritePath,
+    WritePathUnstaged,
     Builder,
     PlainSql,
     PlainSqlWithoutTriggers
@@ -126,10 +140,11 @@ double Write(Way way, int count, const std::vector<QByteArray>& notes, const std
     QElapsedTimer clock;
     clock.start();
     const bool progress = count >= 100000;
-    const bool written = way == Way::WritePath
-                             ? bench::WriteEvents(count, notes, 11, 12, PerTransaction, progress)
-                         : way == Way::Builder ? bench::BuildEvents(count, notes, 11, 12, progress)
-                                               : InsertWithPlainSql(count, notes, copies);
+    const bool written =
+        way == Way::WritePath || way == Way::WritePathUnstaged
+            ? bench::WriteEvents(count, notes, 11, 12, PerTransaction, progress, way == Way::WritePath)
+        : way == Way::Builder ? bench::BuildEvents(count, notes, 11, 12, progress)
+                              : InsertWithPlainSql(count, notes, copies);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     bytes = FileSize();
     RelationsLOG->Close();
@@ -148,6 +163,8 @@ int main(int argc, char** argv)
         millionByWritePath = millionByWritePath || std::strcmp(argv[i], "--million-write-path") == 0;
         if (std::strncmp(argv[i], "--million", 9) == 0 && sizes.back() != 1000000)
             sizes.push_back(1000000);
+        if (std::strcmp(argv[i], "--events") == 0 && i + 1 < argc)
+            sizes = {std::atoi(argv[++i])};
     }
     CurrentUserAccess.fill(2);
     CurrentUserUniqueID = 11;
@@ -162,17 +179,36 @@ int main(int argc, char** argv)
         for (const QByteArray& document : notes)
             copies.push_back(PlainTextOfDocument(document).value_or(QString()));
     }
-    std::printf("the plain copy of a note: %.3f ms\n", double(converting.nsecsElapsed()) / 1e6 / 640);
+    const double straight = double(converting.nsecsElapsed()) / 1e6 / 640;
+    // Baseline: the same copies from the document built by Qt's reader of its HTML.
+    converting.restart();
+    for (int run = 0; run < 10; ++run)
+        for (const QByteArray& document : notes) {
+            QByteArray bytes = document;
+            DocumentPageHeader header;
+            TXEdit::StripPageHeader(bytes, header);
+            QTextDocument built;
+            ReadOwnFormat(bytes, built);
+            if (QString::fromUtf8(RichTextControl::PlainTextOf(built)) !=
+                copies[std::size_t(&document - &notes[0])]) {
+                std::printf("the copies differ\n");
+                return 1;
+            }
+        }
+    std::printf("the plain copy of a note: %.3f ms   baseline: from the document built by Qt, %.3f ms\n",
+                straight, double(converting.nsecsElapsed()) / 1e6 / 640);
 
     for (const int count : sizes) {
         std::printf("%d log events with notes of %d words:\n", count, WordsPerNote);
         for (const auto& [way, what] :
              {std::pair{Way::WritePath, "the log table's write path"},
+              std::pair{Way::WritePathUnstaged, "the same, rows not staged: statements per event"},
               std::pair{Way::Builder, "the benchmarks' data builder"},
               std::pair{Way::PlainSql, "baseline: the same rows with plain SQL, the file's triggers"},
               std::pair{Way::PlainSqlWithoutTriggers,
                         "baseline: the same rows with plain SQL, no triggers"}}) {
-            if (way == Way::WritePath && count == 1000000 && !millionByWritePath)
+            if (count == 1000000 &&
+                (way == Way::WritePathUnstaged || (way == Way::WritePath && !millionByWritePath)))
                 continue;
             qint64 bytes = 0;
             const double ms = Write(way, count, notes, copies, bytes);

@@ -20,8 +20,8 @@ namespace {
 constexpr int TextSize = 1 << 30;
 
 // The plain text of a stored document, as the document component's control gives it when the document is
-// loaded into it and saved as plain text, read into a bare text document: no control to build and no
-// layout, which made most of the time of an event's write.
+// loaded into it and saved as plain text: read straight from the HTML of paragraphs of text, other
+// documents read into a bare text document (no control to build and no layout).
 class Converter
 {
 public:
@@ -32,6 +32,9 @@ public:
         QByteArray bytes = blob;
         DocumentPageHeader header;
         TXEdit::StripPageHeader(bytes, header);
+        // Paragraphs of text are read without building the document, which took most of an event's write.
+        if (std::optional<QString> text = PlainTextOfOwnFormat(bytes))
+            return text;
         // A document that cannot be read leaves the text empty, as it leaves the control.
         ReadOwnFormat(bytes, document_);
         return QString::fromUtf8(RichTextControl::PlainTextOf(document_));
@@ -78,6 +81,17 @@ Status Run(RecordFile& file, const QString& sql, const QVariantList& values)
 // counts as copied.
 Status WriteCopy(RecordFile& file, const Columns& columns, qint32 number, const std::optional<QString>& text)
 {
+    if (file.Staging()) {
+        // Written with the other staged rows in place of the copy it had, with the row id it would get now.
+        qint64 row = 0;
+        if (Status numbered = file.NextRowId(columns.text.TableSql(), row); !numbered)
+            return numbered;
+        return file.Stage(columns.text.TableSql(),
+                          {QStringLiteral("rowid"), columns.text.ColumnSql(columns.textNumber),
+                           columns.text.ColumnSql(columns.plainText)},
+                          {row, number, text.value_or(QString())},
+                          columns.text.ColumnSql(columns.textNumber));
+    }
     if (Status status = Run(file, columns.Delete(), {number}); !status)
         return status;
     return Run(file, columns.Insert(), {number, text.value_or(QString())});
@@ -188,7 +202,7 @@ bool WriteListed(const Columns& columns, RecordFile& file, const std::vector<Lis
 {
     Converter converter;
     WriteScope scope(file);
-    if (!scope.Started())
+    if (!scope.Started() || !file.BeginStaging())
         return false;
     const QString unlist = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                .arg(MissingSql(), columns.log.ColumnSql(columns.logNumber));

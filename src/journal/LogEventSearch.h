@@ -3,8 +3,11 @@
 #include "platform/store/StoreStatus.h"
 #include "platform/store/WorkerRead.h"
 
-#include <QSet>
 #include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace jornix {
 
@@ -29,17 +32,35 @@ QString LogSearchFilter(const LogSearchCriteria& criteria);
 // over the texts and the copies leave out the events that cannot match, so that a search reads only the
 // rest; a pattern they cannot narrow reads every event. A case-ignoring search for a run of word characters
 // is answered by the indexes alone, whatever the number of events found, and reads no event or copy. The
-// numbers of the events found are the result: those the indexes answered are not checked against the
-// dates, the type and the private rule, which the list of results applies to every event it shows.
+// row ids of the events found, in record order, are the result (a set of rows for View::SetRows): those
+// the indexes answered, and those found by their notes, are not checked against the dates, the type and
+// the private rule, which the list of results applies to every event it shows.
+//
+// A search that the indexes cannot decide alone (case, several pieces, a phrase) reads the events that may
+// match in record order, a slice at a time: as soon as the events found make a first screen of the given
+// rows, they are shown (on the calling thread, between two reads) while the search goes on.
 class LogEventSearch
 {
 public:
+    void SetFirstScreen(int rows, std::function<void(const std::vector<qint64>& found)> show)
+    {
+        firstScreenRows_ = rows;
+        showFirstScreen_ = std::move(show);
+    }
     Status Run(const LogSearchCriteria& criteria, const WorkerRead::Progress& progress = {});
-    const QSet<qint32>& Found() const { return found_; }
+    const std::vector<qint64>& Found() const { return found_; }
     bool Cancelled() const { return cancelled_; }
 
 private:
-    QSet<qint32> found_;
+    // Over the candidates of the indexes in record order; narrowed is false (and nothing is found) when the
+    // texts' index cannot narrow the events.
+    Status RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                      const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                      const WorkerRead::Progress& progress, bool& narrowed);
+
+    int firstScreenRows_ = 0;
+    std::function<void(const std::vector<qint64>&)> showFirstScreen_;
+    std::vector<qint64> found_;
     bool cancelled_ = false;
 };
 

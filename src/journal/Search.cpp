@@ -17,27 +17,15 @@
 
 #include <QLineEdit>
 
+#include <memory>
+#include <vector>
+
 namespace jornix {
 namespace {
 
 // The search string takes what fits between the two stars of its pattern (1024 characters).
 constexpr int SearchStringLength = 1022;
 constexpr int LastDay = 2994626; // 31 December 9999
-
-// The results of the last search: the events it found, as it found them, whatever is written meanwhile.
-class ResultRows : public LogEventRows
-{
-public:
-    QSet<qint32> found;
-    int numberField = -1;
-
-    int CheckRecord(const Record& record) override
-    {
-        if (const int result = LogEventRows::CheckRecord(record))
-            return result;
-        return found.contains(record.Long(numberField)) ? 0 : 2;
-    }
-};
 
 class SearchWindow : public StandardList
 {
@@ -134,7 +122,6 @@ protected:
     void SetUpListOrders() override
     {
         // The table's record order: no key, no locator.
-        rows_.numberField = view_.ViewTable().RequireField(QStringLiteral("LOG:LogNum"));
         rows_.SetPrivateFields(QStringLiteral("LOG:LogPrivate"), QStringLiteral("LOG:LogUniqueID"));
         rows_.SetIcons({QStringLiteral("~private.bmp")});
         rows_.MapIcon({}, 0);
@@ -210,7 +197,7 @@ private:
         private_ = notes_ = matchCase_ = 0;
         window.ShowValues();
         // No event has the number 0: the list is empty without the matcher being asked.
-        rows_.found.clear();
+        view_.SetRows(std::make_shared<const std::vector<qint64>>());
         rows_.SetFilter(QStringLiteral("LOG:LogNum = 0"));
         rows_.ReadFirst();
     }
@@ -252,6 +239,15 @@ private:
         criteria.user = CurrentUserUniqueID;
 
         LogEventSearch search;
+        // From the top, the first screen is shown as soon as it is known, and the search goes on behind it.
+        bool shown = false;
+        if (readFirst)
+            search.SetFirstScreen(BrowseList::PageRows, [&](const std::vector<qint64>& found) {
+                view_.SetRows(std::make_shared<const std::vector<qint64>>(found));
+                rows_.SetFilter(LogSearchFilter(criteria));
+                rows_.ReadFirst();
+                shown = true;
+            });
         window.Disable(beginSearch_);
         const Status status = search.Run(criteria, [this](const ReadProgress& progress) {
             window.SetLabel(progress_, QStringLiteral("Searching... %1%").arg(progress.Percent()));
@@ -264,9 +260,12 @@ private:
                            status.Message());
             return false;
         }
-        rows_.found = search.Found();
-        rows_.SetFilter(rows_.found.isEmpty() ? QStringLiteral("LOG:LogNum = 0") : LogSearchFilter(criteria));
-        if (readFirst)
+        // The list reads the events found, as they were found, whatever is written meanwhile.
+        view_.SetRows(std::make_shared<const std::vector<qint64>>(search.Found()));
+        rows_.SetFilter(search.Found().empty() ? QStringLiteral("LOG:LogNum = 0") : LogSearchFilter(criteria));
+        if (shown)
+            rows_.Reread(); // the screen and the highlight stay where they are
+        else if (readFirst)
             rows_.ReadFirst();
         return true;
     }
@@ -280,7 +279,7 @@ private:
     }
 
     View view_{AccessLOG->GetTable()};
-    ResultRows rows_;
+    LogEventRows rows_;
     QString searchString_;
     qint32 start_ = 0, end_ = 0;
     int logType_ = 0;

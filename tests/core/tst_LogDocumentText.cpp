@@ -12,6 +12,7 @@
 #include "platform/richtext/TextFormat.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/Catalogue.h"
+#include "platform/store/Record.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
@@ -440,6 +441,157 @@ private slots:
         QVERIFY(whole());
         QVERIFY(Log().File()->Execute(
             QStringLiteral("INSERT INTO LogText_Words (LogText_Words) VALUES ('integrity-check')")));
+    }
+
+    // Many events written in one transaction with their rows staged, as the writers of many events write
+    // them: the same events, copies, lists of words and matches as events written one by one, and each word
+    // index written as one segment, where a statement per event wrote one per event.
+    void stagedEventsAreWrittenAsEventsWrittenOneByOne_data()
+    {
+        QTest::addColumn<QString>("before"); // SQL run before the events are written
+        QTest::addColumn<int>("changed");    // an earlier event's number, changed amid the writes, or 0
+        // The segments of the two word indexes, of the events and of their copies: one for each time the
+        // staged rows are written (the change writes the ones staged before it) and one for each write or
+        // change apart from them.
+        QTest::addColumn<QList<qint64>>("segments");
+        QTest::newRow("new events") << QString() << 0 << QList<qint64>{1, 1};
+        QTest::newRow("an event whose number has a copy left behind")
+            << QStringLiteral("INSERT INTO LogText (LogNum, PlainText) VALUES (1007, 'left behind')") << 0
+            << QList<qint64>{1, 3};
+        QTest::newRow("an earlier event changed amid the writes")
+            << QStringLiteral("INSERT INTO LogFile (LogNum, LogDescription) VALUES (999, 'Earlier')") << 999
+            << QList<qint64>{4, 2};
+    }
+    void stagedEventsAreWrittenAsEventsWrittenOneByOne()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, changed);
+        QFETCH(QList<qint64>, segments);
+        constexpr int Events = 40;
+        const auto write = [&](bool staged, QStringList& contents, QList<qint64>& segments) {
+            if (!before.isEmpty())
+                QVERIFY(Log().File()->Execute(before));
+            Transaction transaction(Log());
+            QVERIFY(transaction.Begin());
+            if (staged)
+                QVERIFY(Log().File()->BeginStaging());
+            for (int i = 0; i < Events; ++i) {
+                Log().ClearBuffer();
+                AccessLOG->SetFieldDefaults();
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), 1000 + i);
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogDescription"),
+                                        QStringLiteral("Event %1").arg(i));
+                Log().Buffer().SetValue(
+                    QStringLiteral("LOG:LogDoc"),
+                    StoredDocument(QStringLiteral("word%1 shared\nnotes of event %2").arg(i % 7).arg(i)));
+                QVERIFY(Log().Insert());
+                if (1000 + i == changed + 10) {
+                    Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), changed);
+                    QCOMPARE(AccessLOG->Fetch(Log().KeyIndex(QStringLiteral("LOG:LogNumK"))), 0);
+                    Log().Buffer().SetValue(QStringLiteral("LOG:LogDescription"), QStringLiteral("Changed"));
+                    Log().Buffer().SetValue(QStringLiteral("LOG:LogDoc"), StoredDocument("changed notes"));
+                    QVERIFY(Log().Update());
+                }
+            }
+            QVERIFY(transaction.Commit());
+            contents.clear();
+            RecordFile* file = Log().File();
+            for (const char* sql :
+                 {"SELECT rowid, LogNum, LogDescription, LogDescription_nocase, hex(LogDoc) FROM LogFile",
+                  "SELECT rowid, LogNum, PlainText FROM LogText", "SELECT * FROM LogTextMissing",
+                  "SELECT * FROM LogText_Terms", "SELECT * FROM LogText_Endings",
+                  "SELECT * FROM LogFile_Terms",
+                  "SELECT docid FROM LogText_Words WHERE LogText_Words MATCH 'word3'",
+                  "SELECT docid FROM LogText_Words WHERE LogText_Words MATCH 'changed OR behind OR shared'",
+                  "SELECT docid FROM LogFile_Words WHERE LogFile_Words MATCH 'event OR changed'"}) {
+                Status status;
+                Statement statement = file->Prepare(QString::fromLatin1(sql), status);
+                QVERIFY2(statement, sql);
+                int result;
+                while ((result = statement.Step()) == SQLITE_ROW) {
+                    QStringList row;
+                    for (int column = 0; column < sqlite3_column_count(statement.Handle()); ++column)
+                        row << statement.Column(column).toString();
+                    contents << QString::fromLatin1(sql) + QStringLiteral(": ") + row.join(QLatin1Char('|'));
+                }
+                QCOMPARE(result, SQLITE_DONE);
+            }
+            segments.clear();
+            for (const char* sql :
+                 {"SELECT count(*) FROM LogFile_Words_segdir", "SELECT count(*) FROM LogText_Words_segdir"}) {
+                Status status;
+                Statement statement = file->Prepare(QString::fromLatin1(sql), status);
+                QVERIFY(statement && statement.Step() == SQLITE_ROW);
+                segments << statement.Int64(0);
+            }
+        };
+        QStringList staged, single;
+        QList<qint64> stagedSegments, singleSegments;
+        write(true, staged, stagedSegments);
+        if (QTest::currentTestFailed())
+            return;
+        RelationsLOG->Close();
+        folder.reset();
+        folder = std::make_unique<test::DataFolder>();
+        QVERIFY(RelationsLOG->Open() == Level::GoOn);
+        write(false, single, singleSegments);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(staged.size() > Events * 3);
+        QCOMPARE(staged, single);
+        QCOMPARE(stagedSegments, segments);
+    }
+
+    // Staged events of a transaction rolled back, or of one whose commit fails on a number two of them
+    // share, leave nothing behind, and the next ones are written.
+    void stagedEventsRolledBackLeaveNothing()
+    {
+        const auto write = [](int first, bool commit) {
+            Transaction transaction(Log());
+            if (!transaction.Begin() || !Log().File()->BeginStaging())
+                return false;
+            for (int number = first; number < first + 3; ++number) {
+                Log().ClearBuffer();
+                AccessLOG->SetFieldDefaults();
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), number);
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogDoc"),
+                                        StoredDocument(QStringLiteral("notes")));
+                if (!Log().Insert())
+                    return false;
+            }
+            if (!commit)
+                transaction.Rollback();
+            return commit ? bool(transaction.Commit()) : true;
+        };
+        QVERIFY(write(10, false));
+        QCOMPARE(CopiesOnFile(), QStringList());
+        {
+            Transaction transaction(Log());
+            QVERIFY(transaction.Begin());
+            QVERIFY(Log().File()->BeginStaging());
+            for (const int number : {30, 31, 30}) {
+                Log().ClearBuffer();
+                AccessLOG->SetFieldDefaults();
+                Log().Buffer().SetValue(QStringLiteral("LOG:LogNum"), number);
+                QVERIFY(Log().Insert()); // staged: checked against the written events only
+            }
+            QCOMPARE(transaction.Commit().Code(), StoreError::DuplicateKey);
+        }
+        QCOMPARE(CopiesOnFile(), QStringList());
+        QVERIFY(write(20, true));
+        QCOMPARE(CopiesOnFile(), QStringList({"20:notes", "21:notes", "22:notes"}));
+        qint64 events = 0;
+        QVERIFY(Log().RecordCount(events));
+        QCOMPARE(events, 3);
+        // After another rollback, a copy staged first of all is written too.
+        QVERIFY(write(40, false));
+        Transaction transaction(Log());
+        QVERIFY(transaction.Begin());
+        QVERIFY(Log().File()->BeginStaging());
+        QVERIFY(Log().File()->Stage("\"LogText\"", {"\"LogNum\"", "\"PlainText\""}, {20, "staged again"},
+                                    "\"LogNum\""));
+        QVERIFY(transaction.Commit());
+        QCOMPARE(CopiesOnFile(), QStringList({"20:staged again", "21:notes", "22:notes"}));
     }
 
     void cleanupTestCase() { EndProgramThreads(); }

@@ -52,6 +52,25 @@ void AddEvents()
     AddEvent({"Their diary", TheDay, 1, 1, Another, {{"LOG:LogDoc", StoredDocument("a heron and a pelican")}}});
 }
 
+// 60 events, each with notes about a budget; their numbers with their description and notes.
+std::vector<std::pair<qint32, QString>> AddNotedEvents()
+{
+    test::RemoveEvents();
+    std::vector<std::pair<qint32, QString>> events;
+    for (int n = 0; n < 60; ++n) {
+        QString note = n % 10 == 3 ? QStringLiteral("no money talk") : QStringLiteral("the budget for ");
+        if (n % 10 == 7)
+            note = QStringLiteral("the Budget for ");
+        note += n % 7 == 0 ? QStringLiteral("next quarter") : QStringLiteral("quarter next");
+        if (n % 25 == 0)
+            note += QStringLiteral(", a gannet flew by");
+        const qint32 number =
+            AddEvent({QStringLiteral("Entry %1").arg(n), TheDay, 1, 0, Me, {{"LOG:LogDoc", StoredDocument(note)}}});
+        events.emplace_back(number, QStringLiteral("Entry %1 ").arg(n) + note);
+    }
+    return events;
+}
+
 std::vector<int> formRequests;
 // What the event form writes before it ends "completed"; none: it is cancelled.
 std::function<void()> formWrites;
@@ -350,18 +369,8 @@ private slots:
         QFETCH(int, found);
         QFETCH(int, notesRead);
         QFETCH(int, eventsRead);
-        test::RemoveEvents();
         QSet<qint32> expected;
-        for (int n = 0; n < 60; ++n) {
-            QString note = n % 10 == 3 ? QStringLiteral("no money talk") : QStringLiteral("the budget for ");
-            if (n % 10 == 7)
-                note = QStringLiteral("the Budget for ");
-            note += n % 7 == 0 ? QStringLiteral("next quarter") : QStringLiteral("quarter next");
-            if (n % 25 == 0)
-                note += QStringLiteral(", a gannet flew by");
-            const qint32 number = AddEvent({QStringLiteral("Entry %1").arg(n), TheDay, 1,
-                                            0, Me, {{"LOG:LogDoc", StoredDocument(note)}}});
-            const QString texts = QStringLiteral("Entry %1 ").arg(n) + note;
+        for (const auto& [number, texts] : AddNotedEvents()) {
             if (WildcardPattern(QLatin1Char('*') + text + QLatin1Char('*'),
                                 WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase))
                     .Matches(texts))
@@ -381,12 +390,122 @@ private slots:
             const auto counts = tally.find(QString::fromLatin1(table));
             return counts == tally.end() ? 0 : int(counts->second.rows);
         };
-        QCOMPARE(search.Found(), expected);
+        QSet<qint32> numbers;
+        Table& log = AccessLOG->GetTable();
+        for (const qint64 rowId : search.Found()) {
+            QVERIFY(log.FetchRow(rowId).Ok());
+            numbers.insert(log.Buffer().Long(log.FieldIndex(QStringLiteral("LOG:LogNum"))));
+        }
+        QCOMPARE(numbers, expected);
         QVERIFY2(rows("LogText") <= notesRead, qPrintable(QString::number(rows("LogText"))));
         QVERIFY2(rows("LogFile") <= eventsRead, qPrintable(QString::number(rows("LogFile"))));
         // The words that hold the pieces are found without reading the whole list of words.
         QCOMPARE(rows("LogText_Terms"), 0);
         QCOMPARE(rows("LogFile_Terms"), 0);
+    }
+
+    // A search that the indexes cannot decide shows its first screen as soon as the events found make
+    // one, before it has read the rest; the events shown are the first of those it finds in the end.
+    void theFirstScreenComesBeforeTheSearchEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("early"); // the first screen comes before the last read
+        QTest::addColumn<bool>("cancel"); // the search is cancelled once the first screen is shown
+        QTest::newRow("a word with case") << "Budget" << true << true << false;
+        QTest::newRow("a phrase") << "next quarter" << false << true << false;
+        QTest::newRow("a phrase, cancelled after the first screen") << "next quarter" << false << true << true;
+        QTest::newRow("a rare wildcard fragment") << "g*nnet" << false << false << false;
+    }
+    void theFirstScreenComesBeforeTheSearchEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, early);
+        QFETCH(bool, cancel);
+        AddNotedEvents();
+        constexpr int FirstScreen = 2;
+        LogSearchCriteria criteria;
+        criteria.pattern = QLatin1Char('*') + text + QLatin1Char('*');
+        criteria.mode = WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase);
+        criteria.includeNotes = true;
+        criteria.user = Me;
+        const auto rowsRead = [](const std::map<QString, ReadTally::Counts>& tally) {
+            qint64 rows = 0;
+            for (const auto& [table, counts] : tally)
+                rows += counts.rows;
+            return rows;
+        };
+        LogEventSearch search;
+        std::vector<qint64> shown;
+        qint64 readWhenShown = -1;
+        search.SetFirstScreen(FirstScreen, [&](const std::vector<qint64>& found) {
+            QVERIFY(shown.empty());
+            shown = found;
+            readWhenShown = rowsRead(ReadTally::Take());
+        });
+        ReadTally::Take();
+        QVERIFY(search.Run(criteria, [&](const ReadProgress&) { return !(cancel && !shown.empty()); }).Ok());
+        QCOMPARE(search.Cancelled(), cancel);
+        if (!early) {
+            QVERIFY(shown.empty());
+            return;
+        }
+        QVERIFY(int(shown.size()) >= FirstScreen);
+        QVERIFY(search.Found().size() >= shown.size());
+        QVERIFY(std::equal(shown.begin(), shown.end(), search.Found().begin()));
+        if (!cancel)
+            QVERIFY2(rowsRead(ReadTally::Take()) > 0, "the rest is read after the first screen");
+    }
+
+    // The list of results reads the events found and no other: its first screen costs the rows it shows,
+    // however few of the events the search found. Every fiftieth of 300 events holds a rare word.
+    void theFirstScreenReadsOnlyTheEventsFound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<int>("fromDay"); // the search's first date, as days after the first event's; -1 none
+        QTest::addColumn<int>("listed");
+        QTest::newRow("a rare word") << "gannet" << false << -1 << 6;
+        QTest::newRow("a rare word with case") << "Gannet" << true << -1 << 3;
+        QTest::newRow("a rare word's pieces") << "g*nn?t" << false << -1 << 6;
+        QTest::newRow("a rare word from a date on") << "gannet" << false << 150 << 3;
+        QTest::newRow("a word of every event") << "entry" << false << -1 << 60;
+        QTest::newRow("a word of every event from a date on") << "entry" << false << 250 << 50;
+        QTest::newRow("a word of no event") << "flamingo" << false << -1 << 0;
+    }
+    void theFirstScreenReadsOnlyTheEventsFound()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(int, fromDay);
+        QFETCH(int, listed);
+        test::RemoveEvents();
+        const QDate first = TheDay.addDays(-400);
+        for (int n = 0; n < 300; ++n) {
+            QString description = QStringLiteral("Entry %1").arg(n);
+            if (n % 50 == 10)
+                description += n % 100 == 10 ? QStringLiteral(", a Gannet") : QStringLiteral(", a gannet");
+            AddEvent({description, first.addDays(n), 1});
+        }
+        test::MessageRecorder boxes;
+        WindowController* search = Open();
+        Tick(*search, QStringLiteral("SRCH:MatchCase"), matchCase);
+        if (fromDay >= 0)
+            Type(*search, QStringLiteral("SRCH:SDate"), DateText(first.addDays(fromDay)));
+        ReadTally::Take();
+        Find(*search, text);
+        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        const auto counts = tally.find(QStringLiteral("LogFile"));
+        const qint64 pageRows = counts == tally.end() ? 0 : counts->second.pageRows;
+        const QStringList rows = test::Descriptions(*search);
+        QCOMPARE(int(rows.size()), listed);
+        for (const QString& row : rows)
+            QVERIFY2(WildcardPattern(QLatin1Char('*') + text + QLatin1Char('*'),
+                                     WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase))
+                         .Matches(row),
+                     qPrintable(row));
+        QVERIFY2(pageRows <= listed, qPrintable(QString::number(pageRows)));
     }
 
     // A data folder made before the copies or the word indexes were kept: its events are found by their

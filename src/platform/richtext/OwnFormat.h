@@ -93,4 +93,10 @@ QByteArray WriteOwnFormat(const QTextDocument& document, const QList<NamedStyle>
 bool ReadOwnFormat(const QByteArray& bytes, QTextDocument& document, QList<NamedStyle>* styles = nullptr,
                    QList<TextField>* fields = nullptr);
 
+// The document's plain text as ReadOwnFormat and QTextDocument::toPlainText give it, with a line end after
+// its last paragraph, read straight from its HTML when it holds paragraphs of formatted text only (as the
+// control writes them), which costs a small part of building the document; nothing for other documents
+// (lists, tables, pictures, frames, fields, headers and footers), whose text only the built document tells.
+std::optional<QString> PlainTextOfOwnFormat(const QByteArray& bytes);
+
 } // namespace jornix

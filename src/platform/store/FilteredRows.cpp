@@ -49,11 +49,38 @@ int Compare(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-void FilteredRows::Start(const Stamp& stamp, int terms)
+void FilteredRows::Start(const Stamp& stamp, int terms, std::vector<bool> descending)
 {
     Clear();
     stamp_ = stamp;
     terms_ = terms;
+    descending_ = std::move(descending);
+    descending_.resize(size_t(terms), false);
+}
+
+void FilteredRows::Sort()
+{
+    std::vector<qsizetype> order(rowIds_.size());
+    for (std::size_t index = 0; index < order.size(); ++index)
+        order[index] = qsizetype(index);
+    QVariantList values;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        values.clear();
+        for (int term = 0; term < terms_; ++term)
+            values << values_[size_t(b) * size_t(terms_) + size_t(term)];
+        return CompareRow(a, values, rowIds_[size_t(b)]) < 0;
+    });
+    std::vector<qint64> rowIds;
+    std::vector<QVariant> sorted;
+    rowIds.reserve(rowIds_.size());
+    sorted.reserve(values_.size());
+    for (const qsizetype index : order) {
+        rowIds.push_back(rowIds_[size_t(index)]);
+        for (int term = 0; term < terms_; ++term)
+            sorted.push_back(values_[size_t(index) * size_t(terms_) + size_t(term)]);
+    }
+    rowIds_ = std::move(rowIds);
+    values_ = std::move(sorted);
 }
 
 void FilteredRows::Add(qint64 rowId, const QVariantList& values)
@@ -69,13 +96,14 @@ void FilteredRows::Clear()
     stamp_ = {};
     rowIds_.clear();
     values_.clear();
+    descending_.clear();
 }
 
 int FilteredRows::CompareRow(qsizetype index, const QVariantList& values, qint64 rowId) const
 {
     for (int term = 0; term < terms_; ++term) {
         if (const int order = Compare(values_[size_t(index) * size_t(terms_) + size_t(term)], values[term]))
-            return order;
+            return descending_[size_t(term)] ? -order : order;
     }
     const qint64 own = rowIds_[size_t(index)];
     return own == rowId ? 0 : (own < rowId ? -1 : 1);

@@ -8,7 +8,7 @@ namespace jornix {
 
 struct Position;
 
-// The rows that a view's filter passes, in the view's order (ascending values, then row id), read once by a
+// The rows that a view's filter passes, in the view's order (its values, then ascending row id), read once by a
 // filter that no page can find cheaply in the order's index: a page is then taken from them. They fit the
 // view while the file, the view and the values its SQL names are as they were when they were read.
 class FilteredRows
@@ -22,8 +22,10 @@ public:
         bool operator==(const Stamp&) const = default;
     };
 
-    void Start(const Stamp& stamp, int terms);
-    void Add(qint64 rowId, const QVariantList& values); // in order
+    // descending: per term, whether the order runs from its highest value down (none: every term up).
+    void Start(const Stamp& stamp, int terms, std::vector<bool> descending = {});
+    void Add(qint64 rowId, const QVariantList& values); // in order, or Sort before Finish
+    void Sort();
     void Finish() { valid_ = true; }
     void Clear();
     bool Fits(const Stamp& stamp) const { return valid_ && stamp_ == stamp; }
@@ -42,6 +44,7 @@ private:
     Stamp stamp_;
     bool valid_ = false;
     int terms_ = 0;
+    std::vector<bool> descending_;
     std::vector<qint64> rowIds_;
     std::vector<QVariant> values_; // terms_ per row; texts as UTF-8, compared as SQLite compares them
 };

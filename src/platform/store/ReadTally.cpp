@@ -29,6 +29,14 @@ void Add(const QString& table, qint64 rows, qint64 keyEntries)
     counts.keyEntries += keyEntries;
 }
 
+void AddPageRows(const QString& table, qint64 rows)
+{
+    if (rows == 0)
+        return;
+    std::lock_guard lock(Guard());
+    Tally()[table].pageRows += rows;
+}
+
 std::map<QString, Counts> Take()
 {
     std::lock_guard lock(Guard());

@@ -87,6 +87,25 @@ public:
     bool InTransaction() const { return transactionThread_ >= 0; }
     ThreadNumber TransactionThread() const { return transactionThread_; }
 
+    // Inserts staged in the open transaction, for writers of many rows: from BeginStaging to the end of
+    // the transaction each row is held in a temporary table, and the rows of each table are written with
+    // one statement at the commit (or at FlushStaged), table by table in the order each was first staged
+    // on the connection (rows derived from a row are staged after it), each table's rows in the order staged.
+    // SQLite's full-text index writes the words it holds as an index segment of their own at the start of
+    // every statement that runs in a transaction, so rows written one statement each made a segment per row,
+    // merged again and again; staged, a table's rows make one. The file's triggers run for every row as for a
+    // row written alone. Staged rows are read only once written, and a key that two of them share fails the
+    // write of them all.
+    Status BeginStaging();
+    bool Staging() const { return staging_; }
+    // A row of `table` (as SQL) with values for `columns` (as SQL). When `replacing` names one of the
+    // columns, a row of the table with the same value there is deleted before the rows are written.
+    Status Stage(const QString& table, const QStringList& columns, const QVariantList& values,
+                 const QString& replacing = {});
+    // The row id that a row inserted into `table` next gets, the rows staged for it counted.
+    Status NextRowId(const QString& table, qint64& rowId);
+    Status FlushStaged();
+
     // A number that differs from every earlier answer once the file has changed: a commit of this
     // connection, or of any other connection or process (PRAGMA data_version). Numbers are never given
     // twice in a process, not even by a file closed and opened again, so a reader that keeps the last number
@@ -117,6 +136,19 @@ private:
     qint64 dataVersion_ = -1;
     quint64 changes_ = 0;
     void NoteChange();
+    void EndStaging();
+    struct StagedTable
+    {
+        QString table;
+        QStringList columns;
+        QString replacing;
+        QString name; // of the temporary table
+        int rows = 0;
+    };
+    bool staging_ = false;
+    std::vector<StagedTable> staged_; // kept for the connection: its temporary tables are made once
+    int stagedTablesMade_ = 0;
+    QHash<QString, qint64> nextRowIds_;
     void FinalizeStatements();
     void MakeRoomInCache();
 };

@@ -660,6 +660,11 @@ Status Table::WriteRecord(bool insert, const Record* read, bool primed)
     WriteScope scope(*file_);
     if (!scope.Started())
         return scope.Started();
+    // A change to a row meets the rows staged before it, written first.
+    if (!insert && file_->Staging()) {
+        if (Status flushed = file_->FlushStaged(); !flushed)
+            return flushed;
+    }
     // Compared inside the write's transaction, so that no other writer can come in between.
     if (read) {
         if (Status status = CheckStillAsRead(state.currentRow, *read); !status)
@@ -682,6 +687,40 @@ Status Table::WriteRecord(bool insert, const Record* read, bool primed)
         columns << PrivateToSql();
         values << (state.buffer.Long(privateFlag_) != 0 ? state.buffer.Value(privateOwner_) : QVariant());
     }
+    qint64 row = 0;
+    if (insert && file_->Staging()) {
+        // Written with the other staged rows; the row id is the one the insert would have given.
+        if (Status numbered = file_->NextRowId(TableSql(), row); !numbered)
+            return numbered;
+        columns.prepend(QStringLiteral("rowid"));
+        values.prepend(row);
+        if (Status staged = file_->Stage(TableSql(), columns, values); !staged)
+            return staged;
+    } else if (Status written = WriteRow(insert, columns, values, row); !written) {
+        return written;
+    }
+    if (derivedWrite_) {
+        if (Status derived = derivedWrite_(*this, row, &state.buffer); !derived)
+            return derived;
+    }
+    // A number written by hand (a first-run record, a migrated one) is given out as if it had been taken,
+    // so that deleting the record never frees it.
+    if (const int key = AutoNumberKey(); key >= 0) {
+        if (Status kept = KeepHighestNumber(state.buffer.Long(keys_[key].components.front())); !kept)
+            return kept;
+        // A primed row is marked as this process's; a record written into it is no longer primed.
+        if (Status marked = primed ? MarkPrimed(row) : UnmarkPrimed(row); !marked)
+            return marked;
+    }
+    if (Status committed = scope.Commit(); !committed)
+        return committed;
+    state.currentRow = row;
+    return {};
+}
+
+Status Table::WriteRow(bool insert, const QStringList& columns, QVariantList values, qint64& row)
+{
+    TableThreadState& state = State();
     QString sql;
     if (insert) {
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -705,24 +744,8 @@ Status Table::WriteRecord(bool insert, const Record* read, bool primed)
     }
     if (!insert && sqlite3_changes(file_->Handle()) == 0)
         return Status(StoreError::NotFound, QStringLiteral("The record no longer exists."), file_->Path());
-    const qint64 row = insert ? sqlite3_last_insert_rowid(file_->Handle()) : state.currentRow;
+    row = insert ? sqlite3_last_insert_rowid(file_->Handle()) : state.currentRow;
     statement.Reset();
-    if (derivedWrite_) {
-        if (Status derived = derivedWrite_(*this, row, &state.buffer); !derived)
-            return derived;
-    }
-    // A number written by hand (a first-run record, a migrated one) is given out as if it had been taken,
-    // so that deleting the record never frees it.
-    if (const int key = AutoNumberKey(); key >= 0) {
-        if (Status kept = KeepHighestNumber(state.buffer.Long(keys_[key].components.front())); !kept)
-            return kept;
-        // A primed row is marked as this process's; a record written into it is no longer primed.
-        if (Status marked = primed ? MarkPrimed(row) : UnmarkPrimed(row); !marked)
-            return marked;
-    }
-    if (Status committed = scope.Commit(); !committed)
-        return committed;
-    state.currentRow = row;
     return {};
 }
 
@@ -845,6 +868,10 @@ Status Table::DeleteRow(const Record* read)
     WriteScope scope(*file_);
     if (!scope.Started())
         return scope.Started();
+    if (file_->Staging()) {
+        if (Status flushed = file_->FlushStaged(); !flushed)
+            return flushed;
+    }
     if (read) {
         if (Status status = CheckStillAsRead(state.currentRow, *read); !status)
             return status;

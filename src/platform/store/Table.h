@@ -189,6 +189,7 @@ private:
     Status CheckUniqueKeys(const Record& record, qint64 ownRow);
     void ReleaseThreadHold();
     Status WriteRecord(bool insert, const Record* read = nullptr, bool primed = false);
+    Status WriteRow(bool insert, const QStringList& columns, QVariantList values, qint64& row);
     Status DeleteRow(const Record* read);
     Status CheckStillAsRead(qint64 row, const Record& read);
     Status MarkPrimed(qint64 row);   // within the running write

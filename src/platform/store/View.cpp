@@ -1,5 +1,6 @@
 #include "platform/store/View.h"
 
+#include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
@@ -42,6 +43,10 @@ qint64 IndexBudget(qint64 filePages)
 {
     return std::max<qint64>(20000, 20 * filePages);
 }
+
+// The sorts with LIMIT that an order only a sort gives may cost (each a pass over the listed rows) before it
+// is read whole by one sort.
+constexpr int SortedReadsBeforeWhole = 3;
 
 } // namespace
 
@@ -169,6 +174,12 @@ void View::AddConditions(Query& query, bool withPrivateRule) const
     }
 }
 
+void View::SetRows(std::shared_ptr<const std::vector<qint64>> rowIds)
+{
+    rowSet_ = std::move(rowIds);
+    Changed(false);
+}
+
 void View::SetPrivateRule(std::function<QVariant()> viewer)
 {
     privateViewer_ = table_.HasPrivateFields() ? std::move(viewer) : nullptr;
@@ -185,6 +196,11 @@ Status View::Read(const Position& start, Direction direction, int count, std::ve
     if (count <= 0)
         return {};
     const bool backward = direction == Direction::Backward;
+    if (rowSet_) {
+        const Status status = ReadRowSet(from, backward, includeFrom, count, rows);
+        ReadTally::AddPageRows(table_.TableName(), qint64(rows.size()));
+        return status;
+    }
     if (key_ < 0 && !terms_.empty()) {
         // No key covers a sort expression: its order is read once as a keyset, and pages are taken from it.
         bool served = false;
@@ -192,9 +208,129 @@ Status View::Read(const Position& start, Direction direction, int count, std::ve
             return status;
     }
     // A sort expression's order is served by its keyset above; a row it does not hold is placed by SQL.
-    if (filter_.sql.isEmpty() || (key_ < 0 && !terms_.empty()))
-        return ReadPage(from, backward, includeFrom, count, rows, nullptr);
-    return ReadFiltered(from, backward, includeFrom, count, rows);
+    const Status status = filter_.sql.isEmpty() || (key_ < 0 && !terms_.empty())
+                              ? ReadPage(from, backward, includeFrom, count, rows, nullptr)
+                              : ReadFiltered(from, backward, includeFrom, count, rows);
+    ReadTally::AddPageRows(table_.TableName(), qint64(rows.size()));
+    return status;
+}
+
+Status View::ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
+                        const std::function<void(const Statement&)>& take) const
+{
+    // One statement per MostPlaces rows, the row ids in places of a power of two (unused ones NULL), so
+    // that a few statement texts serve reads of every size.
+    constexpr std::size_t MostPlaces = 256;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t taken = std::min(count - done, MostPlaces);
+        std::size_t places = 1;
+        while (places < taken)
+            places *= 2;
+        Query query;
+        QStringList selected;
+        if (placesOnly)
+            selected << QStringLiteral("rowid");
+        else
+            selected << table_.SelectListSql(readBlobs_);
+        for (const Term& term : terms_)
+            selected << query.Add(term.expression);
+        QStringList marks;
+        for (std::size_t index = 0; index < places; ++index)
+            marks << query.Add(index < taken ? QVariant(ids[done + index]) : QVariant());
+        query.conditions << QStringLiteral("rowid IN (%1)").arg(marks.join(QStringLiteral(", ")));
+        AddConditions(query, true);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                .arg(selected.join(QStringLiteral(", ")), table_.TableSql(),
+                                     query.conditions.join(QStringLiteral(" AND ")));
+        Status status;
+        Statement statement = table_.File()->Prepare(sql, status);
+        if (!statement)
+            return status;
+        query.BindTo(statement);
+        int result;
+        while ((result = statement.Step()) == SQLITE_ROW)
+            take(statement);
+        if (result != SQLITE_DONE)
+            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
+        done += taken;
+    }
+    return {};
+}
+
+Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
+                        std::vector<ViewRow>& rows)
+{
+    if (!terms_.empty()) {
+        if (!from.IsEdge() && from.values.size() != qsizetype(terms_.size()))
+            return Status(StoreError::BadExpression,
+                          QStringLiteral("The position does not fit the view's order."));
+        const FilteredRows::Stamp stamp{table_.ChangeCount(), generation_, CurrentValues()};
+        if (!filtered_.Fits(stamp)) {
+            if (Status status = ReadRowSetPlaces(stamp); !status)
+                return status;
+        }
+        return TakeFilteredRows(from, backward, includeFrom, count, rows);
+    }
+    // Record order: the set is the order. The rows beyond the position are read a few more than the page
+    // needs at a time (the filter may leave some out), more at each turn, until the page is full.
+    const std::vector<qint64>& ids = *rowSet_;
+    const auto lower = [&](bool after) {
+        return std::size_t((after ? std::upper_bound(ids.begin(), ids.end(), from.rowId)
+                                  : std::lower_bound(ids.begin(), ids.end(), from.rowId)) -
+                           ids.begin());
+    };
+    std::size_t begin = 0, end = ids.size(); // of the ids still to read
+    if (!from.IsEdge()) {
+        if (backward)
+            end = lower(includeFrom);
+        else
+            begin = lower(!includeFrom);
+    }
+    std::size_t chunk = std::size_t(count);
+    std::vector<ViewRow> read;
+    const auto take = [&](const Statement& statement) { read.push_back(TakeRow(statement)); };
+    while (int(rows.size()) < count && begin < end) {
+        const std::size_t taken = std::min(chunk, end - begin);
+        read.clear();
+        if (Status status = ReadRowsIn(&ids[backward ? end - taken : begin], taken, false, take); !status) {
+            rows.clear();
+            return status;
+        }
+        const std::size_t wanted = std::min(read.size(), std::size_t(count) - rows.size());
+        if (backward) {
+            // This chunk's last rows lie just before those read already.
+            rows.insert(rows.begin(), std::make_move_iterator(read.end() - qsizetype(wanted)),
+                        std::make_move_iterator(read.end()));
+            end -= taken;
+        } else {
+            std::move(read.begin(), read.begin() + qsizetype(wanted), std::back_inserter(rows));
+            begin += taken;
+        }
+        chunk = std::min<std::size_t>(chunk * 2, 4096);
+    }
+    return {};
+}
+
+Status View::ReadRowSetPlaces(const FilteredRows::Stamp& stamp)
+{
+    std::vector<bool> descending;
+    for (const Term& term : terms_)
+        descending.push_back(term.descending);
+    filtered_.Start(stamp, int(terms_.size()), std::move(descending));
+    QVariantList values;
+    const Status status = ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement& statement) {
+        values.clear();
+        for (size_t index = 0; index < terms_.size(); ++index)
+            values << statement.Column(1 + int(index));
+        filtered_.Add(statement.Int64(0), values);
+    });
+    if (!status) {
+        filtered_.Clear();
+        return status;
+    }
+    filtered_.Sort();
+    filtered_.Finish();
+    return {};
 }
 
 Status View::ReadPage(const Position& from, bool backward, bool includeFrom, int count,
@@ -404,11 +540,13 @@ QVariantList View::Keyset::Values(const std::vector<SqlParameter>& parameters)
     return values;
 }
 
-QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values) const
+QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after) const
 {
     // The order of every listed row, by row id: from its first row, or from its last row back.
     Query query;
     AddConditions(query, true);
+    if (after && !after->IsEdge())
+        query.conditions << PositionCondition(query, *after, fromEnd, false);
     QStringList order;
     for (const Term& term : terms_)
         order << query.Add(term.expression) +
@@ -419,7 +557,7 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values) const
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (limited)
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        sql += after ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?");
     values = Keyset::Values(query.parameters);
     return sql;
 }
@@ -466,13 +604,32 @@ Status View::EnsureKeyset()
 Status View::ExtendKeyset(bool back, qsizetype atLeast)
 {
     std::vector<qint64>& side = back ? keyset_.back : keyset_.front;
-    // An order that must be sorted costs the same for a page as for all of it: it is read whole.
+    Position& end = back ? keyset_.backEnd : keyset_.frontEnd;
     constexpr qsizetype FirstRead = 128;
-    const bool limited = !keyset_.sorts;
+    // An order that must be sorted costs a pass over the listed rows for any part of it; a sort with LIMIT
+    // keeps only the part's rows, each further part starting after the values of the side's last row. After
+    // a few such passes the order is read whole, as one sort of every row.
+    const bool seek = keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole;
+    const bool limited = !keyset_.sorts || seek;
+    if (!limited) {
+        // The whole order replaces the parts read so far.
+        keyset_.front.clear();
+        keyset_.back.clear();
+        keyset_.frontAt.clear();
+        keyset_.backAt.clear();
+        keyset_.frontIndexed = keyset_.backIndexed = 0;
+        for (Keyset::Hint& hint : keyset_.hints)
+            hint = {};
+    }
     const qsizetype have = qsizetype(side.size());
-    const qsizetype wanted = std::max({atLeast, 2 * have, FirstRead}) - have;
+    // A sort keeps the rows asked for, each costing more of its time: a first part of a sorted order holds
+    // what the read needs and as much again (the next screen).
+    const qsizetype wanted = std::max({atLeast, 2 * have, seek ? 2 * atLeast : FirstRead}) - have;
+    if (seek)
+        ++keyset_.sortedReads;
+    qsizetype read = 0;
     QVariantList values;
-    const QString sql = KeysetSql(back, limited, values);
+    const QString sql = KeysetSql(back, limited, values, seek ? &end : nullptr);
     Status status;
     Statement statement =
         limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
@@ -482,10 +639,10 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
         statement.Bind(int(index) + 1, values[index]);
     if (limited) {
         statement.Bind(int(values.size()) + 1, qint64(wanted));
-        statement.Bind(int(values.size()) + 2, qint64(have));
+        if (!seek)
+            statement.Bind(int(values.size()) + 2, qint64(have));
     }
     int result;
-    qsizetype read = 0;
     while ((result = statement.Step()) == SQLITE_ROW) {
         side.push_back(statement.Int64(0));
         ++read;
@@ -495,6 +652,12 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
         return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
     }
     statement.Reset();
+    // The values of the side's last row, where its next part starts; a row gone since is a write
+    // between: the order is read again.
+    if (seek && read > 0 && !PositionOf(side.back(), end)) {
+        keyset_.valid = false;
+        return {};
+    }
     if (limited && table_.ChangeCount() != keyset_.changes) {
         // Another copy of the program wrote between two reads of the order: it is read again.
         keyset_.valid = false;
@@ -602,6 +765,12 @@ Status View::ReadByKeyset(const Position& from, bool backward, int count, std::v
         if (!FindInKeyset(from.rowId, inBack, at)) {
             if (keyset_.whole) {
                 missing = true; // a row the order does not hold: the SQL read finds its place
+                return false;
+            }
+            if (keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole) {
+                // A row far from both ends, maybe: a sort with LIMIT from its values gives the page.
+                ++keyset_.sortedReads;
+                missing = true;
                 return false;
             }
             needBack = false, needTo = frontSize + 1;
@@ -720,6 +889,60 @@ Status View::ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>
     return {};
 }
 
+QString View::PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const
+{
+    const QString rowOp = backward ? (includeFrom ? QStringLiteral("<=") : QStringLiteral("<"))
+                                   : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
+    const bool allAscending =
+        std::none_of(terms_.begin(), terms_.end(), [](const Term& term) { return term.descending; });
+    const bool anyNull = std::any_of(from.values.begin(), from.values.end(),
+                                     [](const QVariant& value) { return value.isNull(); });
+    if (allAscending && !anyNull) {
+        // One row-value comparison, which the key's index serves.
+        QStringList left, right;
+        for (const Term& term : terms_)
+            left << query.Add(term.expression);
+        left << QStringLiteral("rowid");
+        for (const QVariant& value : from.values)
+            right << query.Add(value);
+        right << query.Add(from.rowId);
+        return QStringLiteral("(%1) %2 (%3)")
+            .arg(left.join(QStringLiteral(", ")), rowOp, right.join(QStringLiteral(", ")));
+    }
+    // Beyond the position in the first term that differs. A comparison with NULL is never true, while NULL
+    // comes before every value: such terms are compared with IS.
+    QStringList alternatives;
+    for (size_t depth = 0; depth <= terms_.size(); ++depth) {
+        const bool greater = depth < terms_.size() && terms_[depth].descending == backward;
+        if (depth < terms_.size() && from.values[depth].isNull() && !greater)
+            continue; // nothing comes before NULL
+        QStringList parts;
+        // Each term before its value: parameters follow the order of the "?" in the text.
+        for (size_t index = 0; index < depth; ++index) {
+            const QString term = query.Add(terms_[index].expression);
+            parts << (from.values[index].isNull()
+                          ? term + QStringLiteral(" IS NULL")
+                          : term + QStringLiteral(" = ") + query.Add(from.values[index]));
+        }
+        if (depth < terms_.size()) {
+            const QString term = query.Add(terms_[depth].expression);
+            if (from.values[depth].isNull()) {
+                parts << term + QStringLiteral(" IS NOT NULL");
+            } else if (greater) {
+                parts << term + QStringLiteral(" > ") + query.Add(from.values[depth]);
+            } else {
+                const QString value = query.Add(from.values[depth]);
+                parts << QStringLiteral("(%1 < %2 OR %3 IS NULL)")
+                             .arg(term, value, query.Add(terms_[depth].expression));
+            }
+        } else {
+            parts << QStringLiteral("rowid ") + rowOp + QLatin1Char(' ') + query.Add(from.rowId);
+        }
+        alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 Status View::PageSql(Query& query, const Position& from, bool backward, bool includeFrom, int count,
                      const QString& rule, const std::vector<SqlParameter>& ruleParameters, QString& sql) const
 {
@@ -733,47 +956,7 @@ Status View::PageSql(Query& query, const Position& from, bool backward, bool inc
         if (from.values.size() != qsizetype(terms_.size()))
             return Status(StoreError::BadExpression,
                           QStringLiteral("The position does not fit the view's order."));
-        const bool allAscending =
-            std::none_of(terms_.begin(), terms_.end(), [](const Term& term) { return term.descending; });
-        if (allAscending) {
-            // One row-value comparison, which the key's index serves.
-            QStringList left, right;
-            for (const Term& term : terms_)
-                left << query.Add(term.expression);
-            left << QStringLiteral("rowid");
-            for (const QVariant& value : from.values)
-                right << query.Add(value);
-            right << query.Add(from.rowId);
-            const QString op = backward ? (includeFrom ? QStringLiteral("<=") : QStringLiteral("<"))
-                                        : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
-            query.conditions << QStringLiteral("(%1) %2 (%3)")
-                                    .arg(left.join(QStringLiteral(", ")), op,
-                                         right.join(QStringLiteral(", ")));
-        } else {
-            // Mixed directions: after the position means beyond it in the first term that differs.
-            QStringList alternatives;
-            for (size_t depth = 0; depth <= terms_.size(); ++depth) {
-                QStringList parts;
-                // Each term before its value: parameters follow the order of the "?" in the text.
-                auto compare = [&](size_t index, const QString& op) {
-                    const QString term = query.Add(terms_[index].expression);
-                    return term + op + query.Add(from.values[index]);
-                };
-                for (size_t index = 0; index < depth; ++index)
-                    parts << compare(index, QStringLiteral(" = "));
-                if (depth < terms_.size()) {
-                    const bool greater = terms_[depth].descending == backward;
-                    parts << compare(depth, greater ? QStringLiteral(" > ") : QStringLiteral(" < "));
-                } else {
-                    const QString op = backward ? (includeFrom ? QStringLiteral("<=") : QStringLiteral("<"))
-                                                : (includeFrom ? QStringLiteral(">=") : QStringLiteral(">"));
-                    parts << QStringLiteral("rowid ") + op + QLatin1Char(' ') + query.Add(from.rowId);
-                }
-                alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-            }
-            query.conditions << QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) +
-                                    QLatin1Char(')');
-        }
+        query.conditions << PositionCondition(query, from, backward, includeFrom);
     }
     if (!rule.isEmpty()) {
         query.conditions << rule;
@@ -830,6 +1013,8 @@ Status View::Count(qint64& count)
     count = 0;
     if (Status status = table_.CheckOpen(); !status)
         return status;
+    if (rowSet_)
+        return ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement&) { ++count; });
     Query query;
     AddConditions(query, true);
     QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table_.TableSql());

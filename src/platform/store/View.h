@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace jornix {
@@ -66,6 +68,12 @@ public:
     // (Table::SetPrivateFields); the viewer's id is read at each read. An empty function lists every row.
     // The rule runs in the SQL, served by the table's indexes that lead with "_private_to".
     void SetPrivateRule(std::function<QVariant()> viewer);
+    // Lists only the rows of these row ids (ascending, each once) that the filter, the range and the rules
+    // pass: the rows a search found, say, however few of the table's they are. In record order a page
+    // reads only its own rows out of them; in another order their places in it are read once and kept.
+    // nullptr lists every row.
+    void SetRows(std::shared_ptr<const std::vector<qint64>> rowIds);
+    const std::vector<qint64>* Rows() const { return rowSet_.get(); }
     // Rows read with their BLOB fields (off by default: lists rarely need them).
     void SetReadBlobs(bool read) { readBlobs_ = read; }
 
@@ -94,6 +102,9 @@ private:
     };
     struct Query;
     void AddConditions(Query& query, bool withPrivateRule) const;
+    // The rows after (backward: before) a position in the view's order, as one condition; right for
+    // terms in either direction and for NULL values, which come first in an ascending term.
+    QString PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const;
     // One SELECT of a page: the position's condition, the rule (with its parameters) and the view's own.
     Status PageSql(Query& query, const Position& from, bool backward, bool includeFrom, int count,
                    const QString& rule, const std::vector<SqlParameter>& ruleParameters, QString& sql) const;
@@ -109,12 +120,17 @@ private:
     // The rows of a sort-expression order, by row id, read as far as reads have needed them: from the first
     // row on (front) and from the last row back (back), each side read further as pages go further, so that
     // a first screen served by an index costs a page. An order that only a sort of every row gives is read
-    // whole at once. Valid while the file, the view and the values it names are as they were.
+    // likewise, each part by a sort that keeps only the rows it gives (LIMIT) and starts after the values
+    // of the side's last row, a page from elsewhere by such a sort from its position; after a few such
+    // sorts the order is read whole. Valid while the file, the view and the values it names are as they
+    // were.
     struct Keyset
     {
         std::vector<qint64> front, back; // back holds the last row first
         bool whole = false;              // front holds the whole order
         bool sorts = false;              // reading any of the order sorts every listed row
+        int sortedReads = 0;             // sorts with LIMIT run for it so far
+        Position frontEnd, backEnd;      // the last rows read on each side (values of a sorted order)
         int plannedGeneration = -1;
         // Places of rows in front and back, filled as rows are looked for.
         QHash<qint64, qsizetype> frontAt, backAt;
@@ -132,7 +148,9 @@ private:
         QVariantList values;
         static QVariantList Values(const std::vector<SqlParameter>& parameters);
     } keyset_;
-    QString KeysetSql(bool fromEnd, bool limited, QVariantList& values) const;
+    // With after set (a part of a sorted order): the rows after it, as many as a LIMIT keeps.
+    QString KeysetSql(bool fromEnd, bool limited, QVariantList& values,
+                      const Position* after = nullptr) const;
     Status EnsureKeyset();
     Status ExtendKeyset(bool back, qsizetype atLeast);
     bool FindInKeyset(qint64 rowId, bool& back, qsizetype& at);
@@ -161,6 +179,15 @@ private:
     int filterPlanGeneration_ = -1;
     FilteredRows filtered_;
     Status ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>& rows);
+    std::shared_ptr<const std::vector<qint64>> rowSet_;
+    // A page out of the set of rows: in record order read from the set itself, else from its rows' places.
+    Status ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
+                      std::vector<ViewRow>& rows);
+    Status ReadRowSetPlaces(const FilteredRows::Stamp& stamp);
+    // The rows of these ids (ascending) that the filter, the range and the rules pass, in record order:
+    // with placesOnly their row ids and order values alone, through take.
+    Status ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
+                      const std::function<void(const Statement&)>& take) const;
     int generation_ = 0;
     int orderGeneration_ = 0;
     void Changed(bool order);

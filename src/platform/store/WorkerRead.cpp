@@ -81,6 +81,10 @@ struct Plan
     const std::vector<qint64>* rows = nullptr; // the rows to read; nullptr: every row
     std::vector<int> keyFields; // read out of a key's index alone: its fields, in the statement's order
     QString rowSql;             // the same fields of one row by its id (1)
+    // Over every row: only the row ids after `low` up to `high` (none: up to the highest), and only those
+    // that `only` holds when given.
+    qint64 low = 0, high = -1;
+    const std::vector<qint64>* only = nullptr;
 };
 
 Status OpenWorkerConnection(const Table& table, sqlite3*& db)
@@ -121,15 +125,17 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
     Part range;
     qint64 highest = 0; // over every row: the highest row id when the read began
     if (status) {
-        const qint64 end = plan.rows ? qint64(plan.rows->size()) : HighestRowId(db, table);
+        const qint64 end = plan.rows ? qint64(plan.rows->size())
+                                     : (plan.high >= 0 ? plan.high : HighestRowId(db, table));
+        const qint64 low = plan.rows ? 0 : plan.low;
         highest = end;
         {
             std::lock_guard lock(shared.mutex);
-            shared.progress.end = std::max(shared.progress.end, end);
+            shared.progress.end = std::max(shared.progress.end, end - low);
         }
-        range.from = end * part / parts;
-        range.to =
-            part + 1 == parts && !plan.rows ? std::numeric_limits<qint64>::max() : end * (part + 1) / parts;
+        range.from = low + (end - low) * part / parts;
+        range.to = part + 1 == parts && !plan.rows && plan.high < 0 ? std::numeric_limits<qint64>::max()
+                                                                     : low + (end - low) * (part + 1) / parts;
         const QByteArray text = plan.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
             status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
@@ -147,9 +153,12 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
     const auto takeRow = [&](int& result) {
         if (shared.cancel || shared.stop || (result = sqlite3_step(statement)) != SQLITE_ROW)
             return false;
+        const qint64 rowId = sqlite3_column_int64(statement, table.FieldCount());
+        if (plan.only && !std::binary_search(plan.only->begin(), plan.only->end(), rowId))
+            return true;
         table.ReadRow(statement, record, plan.readBlobs);
         ++taken;
-        if (!take(record, sqlite3_column_int64(statement, table.FieldCount()))) {
+        if (!take(record, rowId)) {
             shared.stop = true;
             more = false;
             return false;
@@ -203,7 +212,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
         }
         {
             std::lock_guard lock(shared.mutex);
-            const qint64 end = plan.rows ? range.to : std::min(range.to, shared.progress.end);
+            const qint64 end = plan.rows ? range.to : std::min(range.to, std::max(highest, range.from));
             shared.passed[std::size_t(part)] = (more ? std::min(after, range.to) : end) - range.from;
             shared.taken[std::size_t(part)] = taken;
             shared.Sum();
@@ -378,14 +387,32 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
         if (rows && qint64(rows->size() + values.size()) > most)
             rows.reset();
         if (rows && field >= 0 && !values.empty()) {
+            // A few values are each looked up in the field's key; many are found in one pass over it (the
+            // planner reads the key's index alone), each entry looked for among the values.
+            const bool many = qint64(values.size()) > HighestRowId(db, table) / 16;
+            std::vector<qint64> sortedValues;
+            if (many) {
+                sortedValues = values;
+                std::sort(sortedValues.begin(), sortedValues.end());
+            }
             sqlite3_stmt* statement = nullptr;
-            const QByteArray sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?")
-                                       .arg(table.TableSql(), table.ColumnSql(field))
-                                       .toUtf8();
+            const QByteArray sql =
+                (many ? QStringLiteral("SELECT rowid, %2 FROM %1") : QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?"))
+                    .arg(table.TableSql(), table.ColumnSql(field))
+                    .toUtf8();
             if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
                 status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (std::size_t n = 0; status && n < values.size(); ++n) {
+            if (many && status) {
+                int result;
+                while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+                    if (std::binary_search(sortedValues.begin(), sortedValues.end(),
+                                           qint64(sqlite3_column_int64(statement, 1))))
+                        rows->push_back(sqlite3_column_int64(statement, 0));
+                if (result != SQLITE_DONE)
+                    status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
+            }
+            for (std::size_t n = 0; !many && status && n < values.size(); ++n) {
                 sqlite3_bind_int64(statement, 1, values[n]);
                 int result;
                 while ((result = sqlite3_step(statement)) == SQLITE_ROW)
@@ -430,7 +457,9 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
     const QString filter = filter_.sql.isEmpty() ? QString() : QStringLiteral(" AND (") + filter_.sql + ')';
 
     std::optional<std::vector<qint64>> rows;
-    if (!fragments_.isEmpty() && !table_.WordIndexFields().empty()) {
+    if (rowsGiven_) {
+        rows = given_;
+    } else if (!fragments_.isEmpty() && !table_.WordIndexFields().empty()) {
         Shared shared;
         Status status;
         cancelled_ = RunOnWorkers(
@@ -443,7 +472,7 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
             return status;
         narrowed_ = rows.has_value();
     }
-    if (rows && key_ >= 0) {
+    if (rows && key_ >= 0 && !rowsGiven_) {
         plan.rows = &*rows;
         QStringList columns;
         for (const int field : table_.Key(key_).components) {
@@ -461,6 +490,14 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
             progress(shared.Current());
         std::lock_guard lock(shared.mutex);
         return shared.status;
+    }
+    if (rowsGiven_ && !given_.empty() && qint64(given_.size()) * 2 > given_.back() - given_.front()) {
+        // Given rows that fill more than half of their span are read in one pass over it rather than each
+        // by its row id, which costs about as much as passing a row: the others are passed over.
+        rows.reset();
+        plan.low = given_.front() - 1;
+        plan.high = given_.back();
+        plan.only = &given_;
     }
     if (rows) {
         plan.rows = &*rows;

@@ -64,6 +64,14 @@ public:
     // its texts and BLOBs. For a caller whose match the word index decides alone (WordIndex::Decides); the
     // rows come in key order, and as many are read whatever their number.
     void ReadKeyWhenNarrowed(int key) { key_ = key; }
+    // Reads these rows alone (row ids, ascending; a row that is gone is passed over) rather than the table
+    // or what a word index leaves: each by its row id, or in one pass over their span when they fill most
+    // of it. For a part of the rows that may match a search, say.
+    void SetRows(std::vector<qint64> rowIds)
+    {
+        given_ = std::move(rowIds);
+        rowsGiven_ = true;
+    }
     // Whether the word index narrowed the read: known after Run, and to the take while it runs.
     bool Narrowed() const { return narrowed_; }
 
@@ -89,6 +97,8 @@ private:
     int alsoField_ = -1;
     std::vector<qint64> alsoValues_;
     int key_ = -1;
+    std::vector<qint64> given_;
+    bool rowsGiven_ = false;
     bool cancelled_ = false;
     bool narrowed_ = false;
 };

@@ -1,13 +1,16 @@
+#include "platform/richtext/HeadersFooters.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/ParagraphFrames.h"
+#include "platform/richtext/RichTextControl.h"
+#include "platform/richtext/TextFormat.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBlock>
-#include <QTextTable>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace jornix;
@@ -37,6 +40,24 @@ QByteArray imagePayload(const QByteArray& name, const QByteArray& png)
 }
 
 const QByteArray Html = "<p>Hello</p>";
+
+// A document as the control stores it, made by `make`.
+QByteArray Written(const std::function<void(RichTextControl&)>& make)
+{
+    RichTextControl control;
+    make(control);
+    return control.Save(TextFormat::OwnFormat).bytes;
+}
+
+QByteArray WrittenText(const QString& text)
+{
+    return Written([&](RichTextControl& control) { control.setPlainText(text); });
+}
+
+QByteArray WrittenHtml(const QString& html)
+{
+    return Written([&](RichTextControl& control) { control.setHtml(html); });
+}
 
 } // namespace
 
@@ -228,6 +249,81 @@ private slots:
         QTextDocument again; // and stored once more, with the paragraph Qt added
         QVERIFY(ReadOwnFormat(WriteOwnFormat(loaded), again));
         QCOMPARE(framed(again), framed(source));
+    }
+
+    // The plain text read straight from the stored HTML is the built document's, character for character;
+    // documents of more than paragraphs of text are left to the built document.
+    void thePlainTextReadStraightIsTheBuiltDocumentsText_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("straight");
+        QTest::newRow("lines") << WrittenText("Buy milk\nand bread") << true;
+        QTest::newRow("empty lines between") << WrittenText("one\n\n\nfour\n") << true;
+        QTest::newRow("empty document") << WrittenText(QString()) << true;
+        QTest::newRow("spaces and tabs") << WrittenText("  two  spaces\tand\t\ttabs  \n \n\t") << true;
+        QTest::newRow("a paragraph of spaces") << WrittenText("one\n   \ntwo") << true;
+        QTest::newRow("escapes") << WrittenText("a < b > c & d \"quoted\" 'single' &amp; <p>") << true;
+        QTest::newRow("no-break spaces") << WrittenText("a\u00a0b \u00a0\u00a0c") << true;
+        QTest::newRow("beyond ASCII") << WrittenText("Grüße, straße 😀 naïve e\u0301 ﬁ") << true;
+        QTest::newRow("formatted") << WrittenHtml("<p><b>bold</b> and <i>italic</i> <span style='color:red;"
+                                                  "font-size:20pt'>red</span><sup>up</sup></p>")
+                                   << true;
+        QTest::newRow("a link") << WrittenHtml("<p>see <a href='http://x.test/a?b=1&amp;c=\"2\"'>the <b>page"
+                                               "</b></a> now</p>")
+                                << true;
+        QTest::newRow("line breaks in a paragraph")
+            << WrittenText(QStringLiteral("one\u2028two\u2028 three\u2028\u2028four")) << true;
+        QTest::newRow("a leading line break") << WrittenText(QStringLiteral("\u2028start")) << true;
+        QTest::newRow("aligned") << WrittenHtml("<p align=center>centred</p><p align=right dir=rtl>right</p>")
+                                 << true;
+        QTest::newRow("a trailing line break") << WrittenText(QStringLiteral("end\u2028")) << false;
+        QTest::newRow("a heading") << WrittenHtml("<h1>Title</h1><p>text</p>") << false;
+        QTest::newRow("a list") << WrittenHtml("<p>before</p><ul><li>first</li><li>second</li></ul>")
+                                << false;
+        QTest::newRow("a table") << WrittenHtml("<table><tr><td>one</td><td>two</td></tr></table>") << false;
+        QTest::newRow("a picture") << Written([](RichTextControl& control) {
+            control.setPlainText("before after");
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            control.document()->addResource(QTextDocument::ImageResource, QUrl("picture.png"), image);
+            QTextCursor cursor(control.document());
+            cursor.setPosition(7);
+            cursor.insertImage("picture.png");
+        }) << false;
+        QTest::newRow("a header") << Written([](RichTextControl& control) {
+            control.setPlainText("body text");
+            control.SetHeaderFooterOn(HeaderFooter::Header, true);
+            control.SetHeaderFooterText(HeaderFooter::Header, "the header");
+        }) << false;
+        QTest::newRow("a field") << Written([](RichTextControl& control) {
+            control.setPlainText("body text");
+            QTextCursor cursor(control.document());
+            cursor.movePosition(QTextCursor::End);
+            control.Fields().Insert(cursor, "field text");
+        }) << false;
+        OwnFormatContent other;
+        other.html = QStringLiteral("<p>Hello</p>");
+        QTest::newRow("HTML of another writer") << EncodeOwnFormat(other) << false;
+        QByteArray damaged = WrittenText("damaged");
+        damaged.chop(30);
+        QTest::newRow("damaged") << damaged << false;
+        QTest::newRow("no document") << QByteArray("plain words") << false;
+    }
+    void thePlainTextReadStraightIsTheBuiltDocumentsText()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, straight);
+        const std::optional<QString> read = PlainTextOfOwnFormat(document);
+        QTextDocument built;
+        if (!ReadOwnFormat(document, built)) {
+            QCOMPARE(read, std::nullopt);
+            return;
+        }
+        const QString text =
+            built.toPlainText().remove(QChar::ObjectReplacementCharacter) + QLatin1Char('\n');
+        QCOMPARE(read.has_value(), straight);
+        if (read)
+            QCOMPARE(*read, text);
     }
 
     void aStoredDocumentNeverReadsAFileItNames()

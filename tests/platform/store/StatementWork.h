@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The work a record file's connection does while it is watched: the statements run that read a table, and
-// the steps of SQLite's virtual machine and the sorts in every statement, as SQLite's trace reports them.
+// the steps of SQLite's virtual machine, the sorts and the result rows of every statement, as SQLite's
+// trace reports them.
 namespace jornix::test {
 
 class StatementWork
@@ -15,7 +16,7 @@ class StatementWork
 public:
     explicit StatementWork(const Table& table) : db_(table.File()->Handle()), table_(table.TableName())
     {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, Trace, this);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE | SQLITE_TRACE_ROW, Trace, this);
     }
     ~StatementWork() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
     StatementWork(const StatementWork&) = delete;
@@ -26,12 +27,14 @@ public:
         reads = 0;
         steps = 0;
         sorts = 0;
+        rows = 0;
         texts.clear();
     }
 
     int reads = 0;     // statements run that name the table
     qint64 steps = 0;  // virtual machine steps of every statement run
     int sorts = 0;     // sorts of every statement run
+    qint64 rows = 0;   // result rows of every statement run
     QStringList texts; // of the statements that name the table
 
 private:
@@ -45,6 +48,8 @@ private:
                 ++work->reads;
                 work->texts << sql;
             }
+        } else if (type == SQLITE_TRACE_ROW) {
+            ++work->rows;
         } else if (type == SQLITE_TRACE_PROFILE) {
             work->steps += sqlite3_stmt_status(handle, SQLITE_STMTSTATUS_VM_STEP, 1);
             work->sorts += sqlite3_stmt_status(handle, SQLITE_STMTSTATUS_SORT, 1);

@@ -214,6 +214,62 @@ private slots:
         QCOMPARE(Numbers(back), QList<int>{5});
     }
 
+    // A view kept to a set of rows lists those of them that its filter passes, in its order, read a row at
+    // a time either way.
+    void aSetOfRowsKeepsTheViewToThem_data()
+    {
+        QTest::addColumn<QString>("order"); // blank: record order; a key's name; else a sort expression
+        QTest::addColumn<QString>("filter");
+        for (const char* order : {"", "PEO:NameK", "-UPPER(PEO:Name), PEO:Num"}) {
+            QTest::addRow("%s order", *order ? order : "record") << order << "";
+            QTest::addRow("%s order, filtered", *order ? order : "record") << order << "PEO:Born <> 0";
+        }
+    }
+    void aSetOfRowsKeepsTheViewToThem()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, filter);
+        View view(test_->people);
+        if (order.endsWith(QLatin1Char('K')))
+            view.SetOrder(test_->people.KeyIndex(order));
+        else if (!order.isEmpty())
+            QVERIFY(view.SetOrder(order));
+        QVERIFY(view.SetFilter(filter));
+        std::vector<ViewRow> all;
+        QVERIFY(view.Read({}, Direction::Forward, 100, all));
+        const QList<int> chosen{2, 3, 5, 6};
+        auto rowIds = std::make_shared<std::vector<qint64>>();
+        QList<int> expected;
+        for (const ViewRow& row : all) {
+            if (chosen.contains(row.record.Long(0))) {
+                rowIds->push_back(row.position.rowId);
+                expected << row.record.Long(0);
+            }
+        }
+        std::sort(rowIds->begin(), rowIds->end());
+        view.SetRows(rowIds);
+        QCOMPARE(WalkForward(view), expected);
+        qint64 count = 0;
+        QVERIFY(view.Count(count));
+        QCOMPARE(count, qint64(expected.size()));
+        QList<int> backward;
+        Position at;
+        std::vector<ViewRow> rows;
+        while (view.Read(at, Direction::Backward, 1, rows) && !rows.empty()) {
+            backward.prepend(rows[0].record.Long(0));
+            at = rows[0].position;
+        }
+        QCOMPARE(backward, expected);
+        QVERIFY(view.Read({}, Direction::Backward, 2, rows));
+        QCOMPARE(Numbers(rows), expected.mid(expected.size() - 2));
+        view.SetRows(std::make_shared<std::vector<qint64>>());
+        QVERIFY(view.Read({}, Direction::Forward, 100, rows));
+        QCOMPARE(Numbers(rows), QList<int>{});
+        view.SetRows(nullptr);
+        QVERIFY(view.Read({}, Direction::Forward, 100, rows));
+        QCOMPARE(rows.size(), all.size());
+    }
+
     void equalKeyValuesAreToldApartByTheirRow()
     {
         View view(test_->people);
@@ -349,6 +405,71 @@ private slots:
                 QStringLiteral("%1 steps at 1,000 rows, %2 at 4,000").arg(lastSteps[0]).arg(lastSteps[1])));
     }
 
+    // An order that only a sort of every row gives: its first screen, its last screen and the screens next
+    // to them come from sorts that keep about a screen's rows, however many rows the table holds.
+    void aSortedOrdersScreensHoldAboutAScreen_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("a number, then a text in any case descending") << "PEO:Score, -UPPER(PEO:Login)"
+                                                                      << "";
+        QTest::newRow("a number descending, then a number") << "-PEO:Score, PEO:Num"
+                                                            << "";
+        QTest::newRow("a text as stored, descending") << "-PEO:Name"
+                                                      << "";
+        QTest::newRow("with a filter that most rows pass") << "PEO:Score, -UPPER(PEO:Login)"
+                                                           << "PEO:Born <> 7";
+    }
+    void aSortedOrdersScreensHoldAboutAScreen()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QString, filter);
+        Table& people = test_->people;
+        constexpr int Screen = 20;
+        qint64 rows[2][4] = {};
+        for (int round = 0; round < 2; ++round) {
+            // 1,000 rows, then 4,000.
+            QVERIFY(AddPeople(people, 100 + 4000 * round, round ? 3000 : 1000, Scattered));
+            std::vector<ViewRow> all;
+            {
+                View whole(people);
+                QVERIFY(whole.SetOrder(sort));
+                QVERIFY(whole.SetFilter(filter));
+                QVERIFY(whole.Read({}, Direction::Forward, 10000, all));
+                QVERIFY(all.size() > 900);
+            }
+            const QList<int> order = Numbers(all);
+            const qsizetype size = order.size();
+            View view(people);
+            QVERIFY(view.SetOrder(sort));
+            QVERIFY(view.SetFilter(filter));
+            std::vector<ViewRow> first, next, last, before;
+            StatementWork work(people);
+            QVERIFY(view.Read({}, Direction::Forward, Screen, first));
+            rows[round][0] = work.rows;
+            work.Clear();
+            QVERIFY(view.Read(first.back().position, Direction::Forward, Screen, next));
+            rows[round][1] = work.rows;
+            work.Clear();
+            QVERIFY(view.Read({}, Direction::Backward, Screen, last));
+            rows[round][2] = work.rows;
+            work.Clear();
+            QVERIFY(view.Read(last.front().position, Direction::Backward, Screen, before));
+            rows[round][3] = work.rows;
+            QCOMPARE(Numbers(first), order.mid(0, Screen));
+            QCOMPARE(Numbers(next), order.mid(Screen, Screen));
+            QCOMPARE(Numbers(last), order.mid(size - Screen));
+            QCOMPARE(Numbers(before), order.mid(size - 2 * Screen, Screen));
+        }
+        const char* screens[] = {"first screen", "next screen", "last screen", "screen before the last"};
+        for (int screen = 0; screen < 4; ++screen)
+            QVERIFY2(rows[1][screen] <= std::max<qint64>(rows[0][screen], 10 * Screen),
+                     qPrintable(QStringLiteral("%1: %2 rows at 1,000 rows, %3 at 4,000")
+                                    .arg(QLatin1String(screens[screen]))
+                                    .arg(rows[0][screen])
+                                    .arg(rows[1][screen])));
+    }
+
     // Pages taken from either end, from rows in the middle and across the parts of the order read so far
     // are those of the whole order.
     void aSortExpressionsPagesAgreeWithItsWholeOrder_data()
@@ -427,6 +548,42 @@ private slots:
             QVERIFY(view.Read(all[700].position, Direction::Backward, 4, page));
             QCOMPARE(Numbers(page), order.mid(696, 4));
         }
+    }
+
+    // A term whose value is blank (NULL) for some rows: pages from a position on such a row, in both
+    // directions, continue the whole order.
+    void pagesContinueFromABlankOrderValue_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("ascending, then a number descending") << "PEO:Score, Blank, -PEO:Num";
+        QTest::newRow("descending, then a number") << "-PEO:Score, -Blank, PEO:Num";
+        QTest::newRow("alone with the row") << "Blank";
+    }
+    void pagesContinueFromABlankOrderValue()
+    {
+        QFETCH(QString, sort);
+        Table& people = test_->people;
+        QVERIFY(AddPeople(people, 100, 200, Scattered));
+        const auto make = [&](View& view) {
+            view.Names().Bind("Blank", [] { return QVariant(); });
+            QVERIFY(view.SetOrder(sort));
+        };
+        View whole(people), view(people);
+        make(whole);
+        make(view);
+        std::vector<ViewRow> all;
+        QVERIFY(whole.Read({}, Direction::Forward, 1000, all));
+        QCOMPARE(all.size(), size_t(206));
+        QVERIFY(all[0].position.values.contains(QVariant()));
+        QCOMPARE(WalkForward(view), Numbers(all));
+        QList<int> backward;
+        Position at;
+        std::vector<ViewRow> page;
+        while (view.Read(at, Direction::Backward, 7, page) && !page.empty()) {
+            backward = Numbers(page) + backward;
+            at = page.front().position;
+        }
+        QCOMPARE(backward, Numbers(all));
     }
 
     // An order that only a sort of every row gives is read once; then each page is one statement, from

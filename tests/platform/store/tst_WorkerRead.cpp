@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 
 // A long read runs on a worker thread with its own connection: the calling program thread gives way while it
 // waits, so that other threads go on; it hears of the progress and may cancel.
@@ -202,6 +203,70 @@ private slots:
         QCOMPARE(numbers.load(), (first + Notes) * taken / 2);
         QCOMPARE(last.at, last.end);
         QCOMPARE(last.rowsTaken, qint64(taken));
+    }
+
+    // Given rows are read alone, through the filter, whether few (each by its row id) or filling most of
+    // their span (in one pass over it): each once, and the progress ends at its end.
+    void givenRowsAreReadAlone_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("step"); // every step-th row id from `from` up to `to`
+        QTest::addColumn<int>("gap");  // but none whose number is a multiple of gap (0: none left out)
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("few") << 1 << Notes << 100 << 0 << QString();
+        QTest::newRow("few, filtered") << 1 << Notes << 100 << 0 << "NTE:Num > 5000";
+        QTest::newRow("most of a span") << 3000 << 9000 << 1 << 10 << QString();
+        QTest::newRow("most of a span, filtered") << 3000 << 9000 << 1 << 10 << "NTE:Num > 5000";
+        QTest::newRow("one row") << 77 << 77 << 1 << 0 << QString();
+        QTest::newRow("a row that is not there") << Notes + 5 << Notes + 5 << 1 << 0 << QString();
+    }
+    void givenRowsAreReadAlone()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, step);
+        QFETCH(int, gap);
+        QFETCH(QString, filter);
+        Table& notes = test_->notes;
+        std::vector<qint64> given;
+        QList<int> expected;
+        for (int row = from; row <= to; row += step) {
+            if (gap && row % gap == 0)
+                continue;
+            given.push_back(row);
+            if (row <= Notes && (filter.isEmpty() || row > 5000))
+                expected << row;
+        }
+        std::mutex taking;
+        QList<int> taken;
+        ReadProgress last;
+        Status status;
+        StartProcedureThread([&] {
+            QVERIFY(notes.Open());
+            WorkerRead read(notes);
+            read.SetWorkers(3);
+            SqlExpression compiled;
+            QVERIFY(CompileFilter(filter, notes, ExpressionNames(), compiled));
+            read.SetFilter(compiled);
+            read.SetRows(given);
+            status = read.Run(
+                [&](const Record& record, qint64 rowId) {
+                    std::lock_guard lock(taking);
+                    taken << (qint64(record.Long(0)) == rowId ? record.Long(0) : -1);
+                    return true;
+                },
+                [&](const ReadProgress& progress) {
+                    last = progress;
+                    return true;
+                });
+            notes.Close();
+        });
+        QVERIFY(WaitForProgramThreads(30000));
+        QVERIFY2(status.Ok(), qPrintable(status.Message()));
+        std::sort(taken.begin(), taken.end());
+        QCOMPARE(taken, expected);
+        QCOMPARE(last.at, last.end);
     }
 
     // However few rows the filter passes, the read goes on in chunks of row ids: the waiting thread hears of
