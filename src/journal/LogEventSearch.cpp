@@ -27,6 +27,33 @@ int Workers()
     return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
 }
 
+// The fields of a log event that a search reads, and what it asks of them.
+struct EventFields
+{
+    explicit EventFields(const Table& log)
+        : number(log.RequireField(QStringLiteral("LOG:LogNum"))),
+          flag(log.RequireField(QStringLiteral("LOG:LogPrivate"))),
+          owner(log.RequireField(QStringLiteral("LOG:LogUniqueID")))
+    {
+        for (const char* field : LogSearchFields)
+            texts.push_back(log.RequireField(QString::fromLatin1(field)));
+    }
+
+    // Another user's private event is never found.
+    bool PrivateToAnother(const Record& event, qint32 user) const
+    {
+        return event.Long(flag) != 0 && event.Long(owner) != user;
+    }
+    bool TextsMatch(const Record& event, const WildcardPattern& pattern) const
+    {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](int field) { return pattern.Matches(event.Text(field)); });
+    }
+
+    int number, flag, owner;
+    std::vector<int> texts;
+};
+
 } // namespace
 
 QString LogSearchFilter(const LogSearchCriteria& criteria)
@@ -48,12 +75,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     found_.clear();
     cancelled_ = false;
     Table& log = AccessLOG->GetTable();
-    const int number = log.RequireField(QStringLiteral("LOG:LogNum"));
-    const int flag = log.RequireField(QStringLiteral("LOG:LogPrivate"));
-    const int owner = log.RequireField(QStringLiteral("LOG:LogUniqueID"));
-    std::vector<int> texts;
-    for (const char* field : LogSearchFields)
-        texts.push_back(log.RequireField(QString::fromLatin1(field)));
+    const EventFields fields(log);
     const WildcardPattern pattern(criteria.pattern, criteria.mode);
     // Both reads take only the rows that their word index leaves, when it can narrow them.
     const QStringList fragments = pattern.Fragments();
@@ -70,7 +92,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     // The notes first. Where their index narrows them, only the event numbers of the copies that may match
     // are read, out of the copies' key of numbers: the copies themselves are read later, and only for
     // events that pass the criteria and match in no text. Where it cannot, every copy is read and matched.
-    std::vector<qint64> notesMatch;                      // events whose notes match
+    std::vector<qint64> notesMatch;                     // events whose notes match
     std::vector<std::pair<qint64, qint64>> noteToCheck; // (event number, copy's row id) that may match
     bool notesNarrowed = false;
     if (copies) {
@@ -100,13 +122,6 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     SqlExpression filter;
     if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
         return status;
-    const auto privateToAnother = [&](const Record& event) {
-        return event.Long(flag) != 0 && event.Long(owner) != criteria.user;
-    };
-    const auto textsMatch = [&](const Record& event) {
-        return std::any_of(texts.begin(), texts.end(), [&](int field) { return pattern.Matches(event.Text(field)); });
-    };
-
     if (!indexDecides && (!copies || notesNarrowed)) {
         bool narrowed = false;
         Status status = RunInOrder(criteria, filter, noteToCheck, progress, narrowed);
@@ -145,7 +160,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     // The events found by their notes are found besides those of the texts' index: when the indexes
     // decide, out of the key of the events' numbers alone (the list of results applies the dates, the type
     // and the private rule to every event it shows).
-    events.AlsoReadRowsWith(number, std::move(notesMatch));
+    events.AlsoReadRowsWith(fields.number, std::move(notesMatch));
     if (indexDecides)
         events.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
     const Status status = events.Run(
@@ -155,9 +170,9 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
                 found_.push_back(rowId);
                 return true;
             }
-            if (privateToAnother(event))
+            if (fields.PrivateToAnother(event, criteria.user))
                 return true;
-            if (byNotes.contains(event.Long(number)) || textsMatch(event)) {
+            if (byNotes.contains(event.Long(fields.number)) || fields.TextsMatch(event, pattern)) {
                 std::lock_guard lock(taking);
                 found_.push_back(rowId);
             }
@@ -176,12 +191,7 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
 {
     narrowed = false;
     Table& log = AccessLOG->GetTable();
-    const int number = log.RequireField(QStringLiteral("LOG:LogNum"));
-    const int flag = log.RequireField(QStringLiteral("LOG:LogPrivate"));
-    const int owner = log.RequireField(QStringLiteral("LOG:LogUniqueID"));
-    std::vector<int> texts;
-    for (const char* field : LogSearchFields)
-        texts.push_back(log.RequireField(QString::fromLatin1(field)));
+    const EventFields fields(log);
     const WildcardPattern pattern(criteria.pattern, criteria.mode);
     std::mutex taking;
 
@@ -199,7 +209,7 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
         WorkerRead read(log);
         read.SetTextFragments(pattern.Fragments());
         if (withNotes)
-            read.AlsoReadRowsWith(number, std::move(noteNumbers));
+            read.AlsoReadRowsWith(fields.number, std::move(noteNumbers));
         read.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
         // Given up at the first row when the index cannot narrow the events (no filter, so that the row
         // comes at once): the caller reads them all.
@@ -208,7 +218,7 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
                 if (!read.Narrowed())
                     return false;
                 if (withNotes)
-                    candidates.emplace_back(rowId, event.Long(number));
+                    candidates.emplace_back(rowId, event.Long(fields.number));
                 else
                     byTexts.push_back(rowId);
                 return true;
@@ -241,7 +251,8 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
     std::size_t slice = std::size_t(std::max(1, firstScreenRows_) * 4);
     bool shown = firstScreenRows_ <= 0;
     while (done < candidates.size()) {
-        const std::size_t taken = shown ? candidates.size() - done : std::min(slice, candidates.size() - done);
+        const std::size_t taken =
+            shown ? candidates.size() - done : std::min(slice, candidates.size() - done);
         slice *= 2;
         // The progress of a slice's reads as that of the whole.
         const auto sliceProgress = [&, taken](const ReadProgress& step) {
@@ -273,7 +284,8 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
                 [&](const Record& copy, qint64 rowId) {
                     if (pattern.Matches(copy.Text(copyText))) {
                         std::lock_guard lock(taking);
-                        for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
+                        for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(),
+                                                        std::pair{rowId, qint64(0)});
                              at != notesOf.end() && at->first == rowId; ++at)
                             byNotes.push_back(at->second);
                     }
@@ -300,10 +312,9 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
         events.SetRows(std::move(rows));
         const Status status = events.Run(
             [&](const Record& event, qint64 rowId) {
-                if (event.Long(flag) != 0 && event.Long(owner) != criteria.user)
+                if (fields.PrivateToAnother(event, criteria.user))
                     return true;
-                if (std::any_of(texts.begin(), texts.end(),
-                                [&](int field) { return pattern.Matches(event.Text(field)); })) {
+                if (fields.TextsMatch(event, pattern)) {
                     std::lock_guard lock(taking);
                     found_.push_back(rowId);
                 }
