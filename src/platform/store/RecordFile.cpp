@@ -55,6 +55,23 @@ void PauseForLock(int milliseconds)
         QThread::msleep(ulong(milliseconds));
 }
 
+// A read at open that meets another copy's commit is tried again for as long as a write waits to start:
+// a copy that writes a file's missing tables shuts readers out while it commits, and on a busy machine that
+// lasts longer than a statement waits.
+template <typename Read>
+int ReadWhenUnlocked(Read read)
+{
+    const QDeadlineTimer deadline(LockWaitMs());
+    int pause = 2;
+    for (;;) {
+        const int result = read();
+        if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || deadline.hasExpired())
+            return result;
+        PauseForLock(int(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
+        pause = std::min(pause * 2, 40);
+    }
+}
+
 // The cipher settings of every enciphered file, set explicitly so that a later SQLCipher with other defaults
 // still reads the files written now: AES-256-CBC, 4,096-byte pages (a full scan costs half what the 1 KB
 // default costs), PBKDF2 with 64,000 iterations (unused with the raw key, which needs no stretching), two
@@ -312,7 +329,9 @@ Status RecordFile::OpenConnection(const QString& path, bool encrypted, int openF
     sqlite3_busy_handler(db, BusyHandler, nullptr);
     StepBudget::Install(db);
     // The first read shows whether the key (or its absence) fits the file.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (ReadWhenUnlocked([db] {
+            return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }) != SQLITE_OK)
         return failed(QStringLiteral("The file could not be read"));
     sqlite3_create_function(db, "jornix_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction,
                             nullptr, nullptr);
@@ -349,13 +368,13 @@ Status RecordFile::OpenDatabase(const Table& table)
     if (!readOnly_ && (attributes & FileAttribute::Create)) {
         // Creates what is missing: a new file gets all its tables, an older one its missing tables and
         // indexes. A file that has them all is only read, so that opening it never waits for a write lock.
+        QSet<QString> present;
+        if (Status status = ReadSchemaNames(present); !status)
+            return Status(StoreError::FileOpenError, status.Message(), path_);
         std::vector<Table::SchemaObject> missing;
         for (const Table* other : table.OwnerCatalogue().TablesOfFile(table.FilePath())) {
             for (Table::SchemaObject& object : other->Schema()) {
-                bool present = false;
-                if (Status status = HasSchemaObject(object.name, present); !status)
-                    return Status(StoreError::FileOpenError, status.Message(), path_);
-                if (!present)
+                if (!present.contains(object.name))
                     missing.push_back(std::move(object));
             }
         }
@@ -381,17 +400,18 @@ Status RecordFile::OpenDatabase(const Table& table)
     return {};
 }
 
-Status RecordFile::HasSchemaObject(const QString& name, bool& present)
+Status RecordFile::ReadSchemaNames(QSet<QString>& names)
 {
-    Status status;
-    Statement statement = Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), status);
-    if (!statement)
-        return status;
-    statement.Bind(1, name);
-    const int result = statement.Step();
-    if (result != SQLITE_ROW && result != SQLITE_DONE)
+    const auto collect = [](void* into, int, char** values, char**) {
+        static_cast<QSet<QString>*>(into)->insert(QString::fromUtf8(values[0]));
+        return 0;
+    };
+    const int result = ReadWhenUnlocked([&] {
+        names.clear();
+        return sqlite3_exec(db_, "SELECT name FROM sqlite_master", collect, &names, nullptr);
+    });
+    if (result != SQLITE_OK)
         return Error(StoreError::Failed, QStringLiteral("The tables of the file could not be read"));
-    present = result == SQLITE_ROW;
     return {};
 }
 

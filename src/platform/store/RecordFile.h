@@ -5,6 +5,7 @@
 #include "platform/store/StoreStatus.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -117,7 +118,7 @@ public:
 private:
     RecordFile() = default;
     Status OpenDatabase(const Table& table);
-    Status HasSchemaObject(const QString& name, bool& present);
+    Status ReadSchemaNames(QSet<QString>& names); // of every table, index and trigger of the file
 
     QString path_;
     sqlite3* db_ = nullptr;

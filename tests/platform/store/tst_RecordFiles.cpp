@@ -384,6 +384,40 @@ private slots:
         test.plain.Close();
     }
 
+    // Another copy commits (its lock shuts readers out) for longer than a statement waits, as a copy that
+    // writes a new file's tables does on a busy machine: the open waits for it as a write would, and opens.
+    void anOpenWaitsForAnotherCopysCommit_data()
+    {
+        QTest::addColumn<bool>("fileHasItsTables");
+        QTest::newRow("a file with all its tables") << true;
+        QTest::newRow("a file that lacks a table") << false;
+    }
+    void anOpenWaitsForAnotherCopysCommit()
+    {
+        QFETCH(bool, fileHasItsTables);
+        TestCatalogue test;
+        QVERIFY(test.plain.Open());
+        if (!fileHasItsTables)
+            QVERIFY(test.plain.File()->Execute(QStringLiteral("DROP TABLE \"HighestNumbers\"")));
+        test.plain.Close();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(test.Path("Plain.tps")), &other, SQLITE_OPEN_READWRITE,
+                                 nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread holder([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const Status opened = test.plain.Open();
+        holder.join();
+        sqlite3_close(other);
+        QVERIFY2(opened, qPrintable(opened.Message()));
+        test.plain.Buffer().SetValue("PLN:Num", 1);
+        QVERIFY(test.plain.Insert());
+        test.plain.Close();
+    }
+
     void aReadInsideAReadOfTheSameStatementLeavesTheOuterReadWhole()
     {
         TestCatalogue test;

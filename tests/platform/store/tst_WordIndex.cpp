@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,8 +214,16 @@ pid_t CopyThatCatchesUp(const QString& folder)
     const pid_t child = fork();
     if (child == 0) {
         Diary copy(folder, true);
-        const bool done = copy.entries.Open() && WaitForProgramThreads(120000);
-        _exit(done ? 0 : 1);
+        const Status opened = copy.entries.Open();
+        if (!opened) {
+            std::fprintf(stderr, "the other copy could not open the file: %s\n", qPrintable(opened.Message()));
+            _exit(1);
+        }
+        if (!WaitForProgramThreads(120000)) {
+            std::fprintf(stderr, "the other copy's program threads did not finish\n");
+            _exit(2);
+        }
+        _exit(0);
     }
     return child;
 }
