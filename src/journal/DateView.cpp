@@ -46,7 +46,8 @@ int MonthOf(const QDate& date)
 
 // The days from `first` to `last` that hold a record that marks its day: one the signed-in user may see
 // whose private flag is 0, or 1 with the user's own id. One statement per table, over the index that leads
-// with the record's owner, so that its cost follows the records of those days and not the table.
+// with the record's owner and then the date: it steps from one marked day to the next with a seek each, so
+// that its cost follows the marked days shown and neither the table nor the records of a day.
 class DayMarks
 {
 public:
@@ -81,10 +82,19 @@ private:
             return false;
         const QString date = table_.ColumnSql(date_);
         const QString owner = Table::PrivateToSql();
+        // Each list of days starts at the first marked day and seeks the next one after each, until none.
+        const auto days = [&](const QString& name, const QString& visible) {
+            return QStringLiteral("%1(day) AS (SELECT (SELECT min(%2) FROM %3 WHERE %4 AND %2 BETWEEN ?1 AND ?2) "
+                                  "UNION ALL SELECT (SELECT min(%2) FROM %3 WHERE %4 AND %2 > %1.day AND "
+                                  "%2 <= ?2) FROM %1 WHERE %1.day IS NOT NULL)")
+                .arg(name, date, table_.TableSql(), visible);
+        };
         const QString sql =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NULL AND %1 BETWEEN ?1 AND ?2 UNION "
-                           "SELECT %1 FROM %2 WHERE %3 = ?3 AND %4 = 1 AND %1 BETWEEN ?1 AND ?2")
-                .arg(date, table_.TableSql(), owner, table_.ColumnSql(flag_));
+            QStringLiteral("WITH RECURSIVE %1, %2 SELECT day FROM shared WHERE day IS NOT NULL UNION ALL "
+                           "SELECT day FROM own WHERE day IS NOT NULL")
+                .arg(days(QStringLiteral("shared"), owner + QStringLiteral(" IS NULL")),
+                     days(QStringLiteral("own"),
+                          QStringLiteral("%1 = ?3 AND %2 = 1").arg(owner, table_.ColumnSql(flag_))));
         Status status;
         Statement statement = file->Prepare(sql, status);
         if (!statement)

@@ -14,6 +14,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayNumbers.h"
 #include "platform/store/RecordFile.h"
+#include "platform/store/StatementWork.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 #include "platform/store/View.h"
@@ -863,6 +864,37 @@ private slots:
             if (const int place = grid->PlaceOf(day); place >= 0)
                 QCOMPARE(grid->CellAt(place).bold, day == boldDay);
         QCOMPARE(Marker(*view, false), currentBefore);
+    }
+
+    // The marks of the three months cost as much for a day of many events as for a day of one: the work of
+    // reading them again follows the days shown, not the events in them.
+    void theMarksCostTheSameForADayOfManyEvents()
+    {
+        RefreshSuppressed = 1;
+        const QDate busy = TheDate.addDays(9); // shown, not the selected day
+        AddEvent(QStringLiteral("The one"), busy);
+        WindowController* view = Open();
+        QVERIFY(view);
+        WaitIdle();
+        Table& log = AccessLOG->GetTable();
+        const auto refreshSteps = [&] {
+            AddEvent(QStringLiteral("Elsewhere"), TheDate.addYears(-3)); // a write: the marks are read again
+            test::StatementWork work(log);
+            RefreshSuppressed = 0;
+            BroadcastRefresh();
+            WaitIdle();
+            RefreshSuppressed = 1;
+            return work.steps;
+        };
+        const qint64 oneEvent = refreshSteps();
+        for (int n = 0; n < 300; ++n)
+            AddEvent(QStringLiteral("More %1").arg(n), busy);
+        const qint64 manyEvents = refreshSteps();
+        QVERIFY2(manyEvents < oneEvent + 300, qPrintable(QStringLiteral("%1 steps against %2")
+                                                              .arg(manyEvents)
+                                                              .arg(oneEvent)));
+        const MonthGrid* grid = Grid(*view, 2);
+        QVERIFY(grid->CellAt(grid->PlaceOf(busy.day())).bold);
     }
 
     void aSecondStartBringsTheOpenWindowForward()
