@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace jornix {
 namespace {
@@ -343,19 +344,47 @@ private:
     // one could not be added: no row of it is left, the ones before it are kept, and the run stops.
     bool AddGroup(FileSnapshot& old, Record& record, Status& read, int& added, bool& more)
     {
+        std::vector<Record> group;
+        while (int(group.size()) < EventsPerGroup && (more = old.Next(record, read)))
+            group.push_back(record);
+        if (group.empty())
+            return true;
+        if (AddStaged(group)) {
+            added = int(group.size());
+            return true;
+        }
+        return AddOneByOne(group, added);
+    }
+
+    // The group's rows staged and written at the commit, a statement for each table; false when any of it
+    // failed, and then nothing of the group is left.
+    bool AddStaged(const std::vector<Record>& group)
+    {
+        Table& log = AccessLOG->GetTable();
+        Transaction transaction(log);
+        if (!transaction.Begin() || !log.File()->BeginStaging())
+            return false;
+        for (const Record& event : group)
+            if (!AddEvent(event, false))
+                return false;
+        return bool(transaction.Commit());
+    }
+
+    // The group again, an event at a time, each undone alone: the events before one that fails are kept.
+    bool AddOneByOne(const std::vector<Record>& group, int& added)
+    {
         Table& log = AccessLOG->GetTable();
         RecordFile& file = *log.File();
-        Transaction group(log);
-        if (!group.Begin())
+        Transaction transaction(log);
+        if (!transaction.Begin())
             return false;
         bool failed = false;
-        while (added < EventsPerGroup && (more = old.Next(record, read))) {
-            // Each event can be undone alone, so that a failure keeps the events before it.
+        for (const Record& event : group) {
             if (!file.Execute(QStringLiteral("SAVEPOINT migrated_event"))) {
                 failed = true;
                 break;
             }
-            if (!AddEvent(record)) {
+            if (!AddEvent(event, true)) {
                 failed = true;
                 file.Execute(QStringLiteral("ROLLBACK TO migrated_event"));
                 file.Execute(QStringLiteral("RELEASE migrated_event"));
@@ -364,22 +393,39 @@ private:
             file.Execute(QStringLiteral("RELEASE migrated_event"));
             ++added;
         }
-        if (!group.Commit()) {
+        if (!transaction.Commit()) {
             added = 0;
             return false;
         }
         return !failed;
     }
 
-    // Adds the old record as a new event of the signed-in user; false when it could not be added, and then
-    // no row of it is left.
-    bool AddEvent(const Record& old)
+    // Adds the old record as a new event of the signed-in user; false when it could not be added. Primed,
+    // its number is held by a row written at once, which goes again when the event fails; otherwise its row
+    // is written with the transaction's others (staged), under a number taken for it.
+    bool AddEvent(const Record& old, bool primed)
     {
         FileManager& log = *AccessLOG;
-        if (log.PrepareRecord() != Severity::Benign)
-            return false;
-        const qint64 primedRow = log.PrimedRow();
-        const QVariant primedNumber = FormUpdate::PrimedNumber(log);
+        qint64 primedRow = 0;
+        QVariant primedNumber;
+        if (primed) {
+            if (log.PrepareRecord() != Severity::Benign)
+                return false;
+            primedRow = log.PrimedRow();
+            primedNumber = FormUpdate::PrimedNumber(log);
+        } else {
+            if (log.PrimedRow() != 0) // an insert now would rewrite that row: written primed instead
+                return false;
+            Table& table = log.GetTable();
+            table.ClearBuffer();
+            log.SetFieldDefaults();
+            if (const int key = table.AutoNumberKey(); key >= 0) {
+                qint32 number = 0;
+                if (!table.TakeNextNumber(number))
+                    return false;
+                table.Buffer().SetValue(table.Key(key).components.front(), number);
+            }
+        }
 
         txEdit_.NewDocument(1);
         const QString notes = old.Value(QStringLiteral("OLD10:LOGNOTES")).toString();

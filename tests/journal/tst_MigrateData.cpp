@@ -14,6 +14,7 @@
 #include "platform/runtime/DayNumbers.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/store/StatementWork.h"
 #include "platform/store/Table.h"
 
 #include "journal/Pictures.h"
@@ -469,7 +470,8 @@ private slots:
         QVERIFY(!windowOpen);
     }
 
-    // A long version-1.0 log is written in groups of events, not in two transactions an event.
+    // A long version-1.0 log is written in groups of events, not in two transactions an event, and each
+    // group's rows with a statement a table, not with statements an event.
     void aLongLogIsMigratedInFewTransactions()
     {
         for (int doubled = 0; doubled < 5; ++doubled)
@@ -481,8 +483,15 @@ private slots:
         int commits = 0;
         sqlite3_commit_hook(
             Log().File()->Handle(), [](void* count) { return ++*static_cast<int*>(count), 0; }, &commits);
-        Migrate();
+        int writes = 0;
+        {
+            test::StatementWork work(Log());
+            Migrate();
+            for (const QString& statement : work.texts)
+                writes += !statement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+        }
         sqlite3_commit_hook(Log().File()->Handle(), nullptr, nullptr);
+        QVERIFY2(writes <= 2 * commits, qPrintable(QStringLiteral("%1 writes in %2 commits").arg(writes).arg(commits)));
         QCOMPARE(EventCount(), before + 128);
         QCOMPARE(ProgressBar()->value(), 128);
         QVERIFY2(commits <= 4, qPrintable(QString::number(commits)));
@@ -492,11 +501,13 @@ private slots:
 
     void aFailingAddStopsTheRunAndKeepsTheEventsBefore()
     {
-        // The store refuses the third event when its primed row is written.
+        // The store refuses the third event when it is written.
         RecordFile* file = Log().File();
         QVERIFY(
             file->Execute("CREATE TRIGGER Injected BEFORE UPDATE ON LogFile WHEN NEW.LogDescription = 'New "
                           "Year' BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+        QVERIFY(file->Execute("CREATE TRIGGER InjectedInsert BEFORE INSERT ON LogFile WHEN NEW.LogDescription = "
+                              "'New Year' BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
         bool buttonsDisabled = false;
         boxes->onShow = [&](const MessageBoxRequest&) {
             buttonsDisabled =
@@ -505,6 +516,7 @@ private slots:
         };
         Migrate();
         QVERIFY(file->Execute("DROP TRIGGER Injected"));
+        QVERIFY(file->Execute("DROP TRIGGER InjectedInsert"));
         QCOMPARE(boxes->Captions(), QStringList{"Error"});
         QCOMPARE(boxes->boxes[0].text,
                  QString("There was a problem adding the migrated Log Event Record. Please try again."));
