@@ -3,11 +3,13 @@
 // the table, sorted) in the same run:
 //   - no filter (the key's index walked), beside the first page read with NOT INDEXED;
 //   - filters that pass one row in 97 or none, on a column that a key indexes and on one that none does;
-//   - paging on through such a filter, and the walk of the key's index that the page SQL alone makes.
+//   - paging on through such a filter, and the walk of the key's index that the page SQL alone makes;
+//   - the view with every pass over the table on its own connection (none in parts at once).
 // "cold" reads right after the file is opened (nothing deciphered yet), "warm" with a new view of the same
 // filter once the file's pages have been read; each the median of a few runs.
 #include "platform/store/Catalogue.h"
 #include "platform/store/Expression.h"
+#include "platform/store/PartedRead.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 using namespace jornix;
 
@@ -182,9 +185,15 @@ void Measure(int records, const QString& folderPath)
         const double warm = Median(contacts, runs, false, view);
         const double baselineCold = Median(contacts, runs, true, baseline);
         const double baselineWarm = Median(contacts, runs, false, baseline);
+        // The same view with every pass on the table's own connection, none in parts.
+        PartedRead::SetLeastPages(std::numeric_limits<qint64>::max());
+        const double coldOne = Median(contacts, runs, true, view);
+        const double warmOne = Median(contacts, runs, false, view);
+        PartedRead::SetLeastPages(PartedRead::DefaultLeastPages);
         std::printf("  %s\n", one.what);
         Line("    cold: the list's view", cold, shown, "NOT INDEXED, cold", baselineCold);
         Line("    warm: a new view, same filter", warm, shown, "NOT INDEXED, warm", baselineWarm);
+        Line("    cold, no pass in parts", coldOne, shown, "warm, none in parts", warmOne);
         if (shown != baselineShown)
             std::printf("    ROWS DIFFER: %d against %d\n", shown, baselineShown);
         // The page SQL as the planner takes it, without a plan chosen for the filter: where no index serves

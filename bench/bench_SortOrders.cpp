@@ -11,6 +11,7 @@
 // The data files are made in a folder under the working directory (run it from the build folder) and
 // deleted at the end; --folder <path> puts them elsewhere.
 #include "platform/store/Catalogue.h"
+#include "platform/store/PartedRead.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/View.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace jornix;
@@ -144,6 +146,14 @@ void Measure(const QString& folder, int records)
             last = rows.empty() ? Position{} : rows.back().position;
         });
         Report("first screen (a fresh view: its order read anew)", first);
+        PartedRead::SetLeastPages(std::numeric_limits<qint64>::max());
+        const double firstOne = TimeMs([&] {
+            View view(contacts);
+            view.SetOrder(QString::fromLatin1(order.sort));
+            view.Read({}, Direction::Forward, Screen, rows);
+        });
+        PartedRead::SetLeastPages(PartedRead::DefaultLeastPages);
+        Report("first screen, no pass in parts (on the table's own connection)", firstOne);
         View view(contacts);
         view.SetOrder(QString::fromLatin1(order.sort));
         view.Read({}, Direction::Forward, Screen, rows);

@@ -300,6 +300,8 @@ void RecordFile::MakeRoomInCache()
 
 RecordFile::~RecordFile()
 {
+    for (sqlite3* part : partConnections_)
+        sqlite3_close(part);
     FinalizeStatements();
     if (db_) {
         Rollback();
@@ -307,8 +309,34 @@ RecordFile::~RecordFile()
     }
 }
 
+sqlite3* RecordFile::PartConnection(int part, Status& status)
+{
+    if (part >= int(partConnections_.size()))
+        partConnections_.resize(size_t(part) + 1, nullptr);
+    sqlite3*& db = partConnections_[size_t(part)];
+    if (!db) {
+        status = OpenConnection(path_, encrypted_, SQLITE_OPEN_READONLY, db);
+        if (status)
+            status =
+                sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB).toUtf8().constData(),
+                             nullptr, nullptr, nullptr) == SQLITE_OK
+                    ? Status()
+                    : Status(StoreError::FileOpenError, QStringLiteral("The cache could not be set."), path_);
+        if (!status) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+    return db;
+}
+
 Status RecordFile::OpenConnection(const QString& path, bool encrypted, int openFlags, sqlite3*& db)
 {
+    // SQLite counts the memory it takes under one lock for the whole process unless told not to: reads on
+    // connections of their own at once then wait for each other at every page they allocate. Settable only
+    // before SQLite's first use; later it stays as it is.
+    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(uncounted);
     const auto failed = [&](const QString& what) {
         const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         return Status(StoreError::FileOpenError,
@@ -352,7 +380,8 @@ Status RecordFile::OpenDatabase(const Table& table)
 
     const int flags =
         readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
-    if (Status status = OpenConnection(path_, attributes & FileAttribute::Encrypt, flags, db_); !status)
+    encrypted_ = attributes & FileAttribute::Encrypt;
+    if (Status status = OpenConnection(path_, encrypted_, flags, db_); !status)
         return exists ? status : Status(StoreError::FileCreateError, status.Message(), path_);
     if (!readOnly_) {
         if (Status status = Execute(QStringLiteral("PRAGMA journal_mode=DELETE")); !status)

@@ -113,6 +113,11 @@ public:
     // it saw knows whether it must read again.
     quint64 ChangeCount();
 
+    // A read-only connection of its own for one part of a read of the file in parts at once (PartedRead),
+    // opened at its first use and kept, with what it has deciphered, while the file is open. nullptr when
+    // it could not be opened. Each is used by one thread at a time.
+    sqlite3* PartConnection(int part, Status& status);
+
     ~RecordFile();
 
 private:
@@ -123,6 +128,8 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool encrypted_ = false;
+    std::vector<sqlite3*> partConnections_;
     int holds_ = 0;
     ThreadNumber transactionThread_ = -1;
     // Prepared statements by their text, at most MaxCachedStatements of them: the one used longest ago

@@ -1,5 +1,6 @@
 #include "platform/store/View.h"
 
+#include "platform/store/PartedRead.h"
 #include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
@@ -29,11 +30,11 @@ qint64 FilePages(Table& table)
 }
 
 // The pages that such a walk may read from the file (and decipher) before it is given up: an eighth of the
-// pass over the file that the filter's rows then cost. A page not in the cache costs as much to read at
-// random as in a pass, and a walk reads about one for each row it visits.
-qint64 WalkPageReads(qint64 filePages)
+// pass over the file that the filter's rows then cost, on one connection or in parts at once. A page not in
+// the cache costs as much to read at random as in a pass, and a walk reads about one for each row it visits.
+qint64 WalkPageReads(qint64 filePages, int passParts)
 {
-    return std::max<qint64>(64, filePages / 8);
+    return std::max<qint64>(64, filePages / 8 / passParts);
 }
 
 // The work that reading the rows a filter passes through an index may cost before the filter counts as one
@@ -410,7 +411,9 @@ Status View::ReadFiltered(const Position& from, bool backward, bool includeFrom,
         }
         if (!read && filterPlan_ != FilterPlan::Rows) {
             StepBudget budget(WalkBudget(count));
-            budget.LimitPageReads(table_.File()->Handle(), WalkPageReads(filePages));
+            budget.LimitPageReads(
+                table_.File()->Handle(),
+                WalkPageReads(filePages, PartedRead::Worth(table_) ? PartedRead::Parts() : 1));
             const Status status = ReadPage(from, backward, includeFrom, count, rows, &budget);
             if (!status || !budget.Exceeded()) {
                 if (status)
@@ -434,10 +437,18 @@ Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudg
     // The order's terms behind a "+", so that no index is chosen for the order: the planner then takes an
     // index of the filter's columns where one serves it, or passes over the table once, and sorts what the
     // filter passes.
+    // A pass over a large file goes in parts of the row ids at once, on connections of their own.
+    const bool parted = indexBudget == 0 && PartedRead::Worth(table_);
     Query query;
     QStringList selected{QStringLiteral("rowid")};
     for (const Term& term : terms_)
         selected << query.Add(term.expression);
+    int rangeAt = 0;
+    if (parted) {
+        rangeAt = int(query.parameters.size());
+        query.conditions
+            << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
+    }
     AddConditions(query, true);
     QStringList order;
     for (const Term& term : terms_)
@@ -448,6 +459,26 @@ Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudg
     if (!query.conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    if (parted) {
+        std::vector<std::vector<PartedRead::Row>> parts;
+        bool ran = false;
+        if (Status status = PartedRead::Run(table_, sql, Keyset::Values(query.parameters), rangeAt,
+                                            int(terms_.size()), parts, ran);
+            !status)
+            return status;
+        if (ran) {
+            filtered_.Start(stamp, int(terms_.size()));
+            for (const PartedRead::Row& row :
+                 PartedRead::Merge(parts, std::vector<bool>(terms_.size(), false), false, -1))
+                filtered_.Add(row.rowId, row.values);
+            filtered_.Finish();
+            read = true;
+            return {};
+        }
+        // Read on the table's own connection instead, without the parts' bounds.
+        return ReadFilteredRows(stamp, -1, read);
+    }
 
     Status status;
     Statement statement = table_.File()->Prepare(sql, status);
@@ -540,10 +571,22 @@ QVariantList View::Keyset::Values(const std::vector<SqlParameter>& parameters)
     return values;
 }
 
-QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after) const
+QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after,
+                        int* rangeAt) const
 {
     // The order of every listed row, by row id: from its first row, or from its last row back.
     Query query;
+    QStringList selected{QStringLiteral("rowid")};
+    if (rangeAt) {
+        // The parts are merged by their values.
+        for (const Term& term : terms_)
+            selected << query.Add(term.expression);
+    }
+    if (rangeAt) {
+        *rangeAt = int(query.parameters.size());
+        query.conditions
+            << QStringLiteral("rowid BETWEEN %1 AND %2").arg(query.Add(QVariant()), query.Add(QVariant()));
+    }
     AddConditions(query, true);
     if (after && !after->IsEdge())
         query.conditions << PositionCondition(query, *after, fromEnd, false);
@@ -552,7 +595,8 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const 
         order << query.Add(term.expression) +
                      (term.descending != fromEnd ? QStringLiteral(" DESC") : QString());
     order << (fromEnd ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(table_.TableSql());
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table_.TableSql());
     if (!query.conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -608,7 +652,7 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
     constexpr qsizetype FirstRead = 128;
     // An order that must be sorted costs a pass over the listed rows for any part of it; a sort with LIMIT
     // keeps only the part's rows, each further part starting after the values of the side's last row. After
-    // a few such passes the order is read whole, as one sort of every row.
+    // a few such passes the order is read whole: one sort of every row costs about as much as two passes.
     const bool seek = keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole;
     const bool limited = !keyset_.sorts || seek;
     if (!limited) {
@@ -628,35 +672,57 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
     if (seek)
         ++keyset_.sortedReads;
     qsizetype read = 0;
-    QVariantList values;
-    const QString sql = KeysetSql(back, limited, values, seek ? &end : nullptr);
-    Status status;
-    Statement statement =
-        limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
-    if (!statement)
-        return status;
-    for (qsizetype index = 0; index < values.size(); ++index)
-        statement.Bind(int(index) + 1, values[index]);
-    if (limited) {
-        statement.Bind(int(values.size()) + 1, qint64(wanted));
-        if (!seek)
-            statement.Bind(int(values.size()) + 2, qint64(have));
+    bool parted = false;
+    if (seek && PartedRead::Worth(table_, true)) {
+        // The pass in parts of the row ids at once, each part's sort keeping as many rows, merged.
+        int rangeAt = 0;
+        QVariantList values;
+        const QString sql = KeysetSql(back, true, values, &end, &rangeAt);
+        values << qint64(wanted);
+        std::vector<std::vector<PartedRead::Row>> parts;
+        if (Status status = PartedRead::Run(table_, sql, values, rangeAt, int(terms_.size()), parts, parted);
+            !status)
+            return status;
+        if (parted) {
+            std::vector<bool> descending;
+            for (const Term& term : terms_)
+                descending.push_back(term.descending != back);
+            for (PartedRead::Row& row : PartedRead::Merge(parts, descending, back, wanted)) {
+                side.push_back(row.rowId);
+                end = {std::move(row.values), row.rowId};
+                ++read;
+            }
+        }
     }
-    int result;
-    while ((result = statement.Step()) == SQLITE_ROW) {
-        side.push_back(statement.Int64(0));
-        ++read;
-    }
-    if (result != SQLITE_DONE) {
-        keyset_ = {};
-        return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
-    }
-    statement.Reset();
-    // The values of the side's last row, where its next part starts; a row gone since is a write
-    // between: the order is read again.
-    if (seek && read > 0 && !PositionOf(side.back(), end)) {
-        keyset_.valid = false;
-        return {};
+    if (!parted) {
+        QVariantList values;
+        const QString sql = KeysetSql(back, limited, values, seek ? &end : nullptr);
+        Status status;
+        Statement statement =
+            limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
+        if (!statement)
+            return status;
+        for (qsizetype index = 0; index < values.size(); ++index)
+            statement.Bind(int(index) + 1, values[index]);
+        if (limited) {
+            statement.Bind(int(values.size()) + 1, qint64(wanted));
+            if (!seek)
+                statement.Bind(int(values.size()) + 2, qint64(have));
+        }
+        int result;
+        while ((result = statement.Step()) == SQLITE_ROW) {
+            side.push_back(statement.Int64(0));
+            ++read;
+        }
+        if (result != SQLITE_DONE) {
+            keyset_ = {};
+            return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
+        }
+        statement.Reset();
+        // The values of the side's last row, where its next part starts; a row gone since is a write
+        // between, which the order's read again meets below.
+        if (seek && read > 0 && !PositionOf(side.back(), end))
+            end = {};
     }
     if (limited && table_.ChangeCount() != keyset_.changes) {
         // Another copy of the program wrote between two reads of the order: it is read again.

@@ -148,9 +148,10 @@ private:
         QVariantList values;
         static QVariantList Values(const std::vector<SqlParameter>& parameters);
     } keyset_;
-    // With after set (a part of a sorted order): the rows after it, as many as a LIMIT keeps.
-    QString KeysetSql(bool fromEnd, bool limited, QVariantList& values,
-                      const Position* after = nullptr) const;
+    // With after set (a sorted order's part): the row ids and the order's values, from the rows after it.
+    // With rangeAt set: the rows of a part of the row ids, whose bounds are the values from *rangeAt on.
+    QString KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after = nullptr,
+                      int* rangeAt = nullptr) const;
     Status EnsureKeyset();
     Status ExtendKeyset(bool back, qsizetype atLeast);
     bool FindInKeyset(qint64 rowId, bool& back, qsizetype& at);
@@ -166,6 +167,8 @@ private:
     Status ReadFiltered(const Position& from, bool backward, bool includeFrom, int count,
                         std::vector<ViewRow>& rows);
     // With an index budget (> 0): only through an index, within so many steps; read is false otherwise.
+    // With 0: a pass, in parts at once where the file is large (PartedRead); below 0: a pass on the table's
+    // own connection.
     Status ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudget, bool& read);
     Status TakeFilteredRows(const Position& from, bool backward, bool includeFrom, int count,
                             std::vector<ViewRow>& rows);

@@ -1,4 +1,5 @@
 #include "platform/store/Catalogue.h"
+#include "platform/store/PartedRead.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Transaction.h"
@@ -126,7 +127,11 @@ private slots:
         QVERIFY(test_->items.Open());
         QVERIFY(test_->Fill());
     }
-    void cleanup() { test_.reset(); }
+    void cleanup()
+    {
+        test_.reset();
+        PartedRead::SetLeastPages(PartedRead::DefaultLeastPages);
+    }
 
     // The bounds, in VM steps, are far below one pass over the table (three to five steps a row) wherever
     // the plan lets a page cost its rows; "first" is the first page's, which may pass over the table once
@@ -205,6 +210,100 @@ private slots:
         QVERIFY2(backward <= page, qPrintable(QStringLiteral("backward from deep: %1 steps").arg(backward)));
         QVERIFY(view.Read(deep, Direction::Forward, PageRows, rows, true));
         QCOMPARE(Numbers(rows), expected.mid(middle, PageRows));
+    }
+
+    // A pass over a large file is read in parts at once, each on a connection of its own: the view's own
+    // connection does far less than a pass, and the pages are those of one pass, also after a write.
+    void aPassReadInPartsGivesTheRowsOfOnePass_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<std::function<bool(int)>>("passes");
+        QTest::newRow("1 in 97, no index")
+            << "ITM:Team = 5" << std::function<bool(int)>([](int n) { return n % 97 == 5; });
+        QTest::newRow("1 in 97, no index, and an indexed column")
+            << "ITM:Team = 5 OR ITM:Num = 3"
+            << std::function<bool(int)>([](int n) { return n % 97 == 5 || n == 3; });
+        QTest::newRow("nothing, a text searched")
+            << "ITM:Notes ~ 'needle'" << std::function<bool(int)>([](int) { return false; });
+    }
+    void aPassReadInPartsGivesTheRowsOfOnePass()
+    {
+        QFETCH(QString, filter);
+        QFETCH(std::function<bool(int)>, passes);
+        PartedRead::SetLeastPages(0);
+        Table& items = test_->items;
+        QList<int> expected = Expected(passes);
+        View view(items);
+        view.SetOrder(items.KeyIndex("ITM:NameK"));
+        QVERIFY(view.SetFilter(filter));
+        StepCount steps(items.File()->Handle());
+        std::vector<ViewRow> rows;
+        QVERIFY(view.Read({}, Direction::Forward, PageRows, rows));
+        const qint64 first = steps.Take();
+        QCOMPARE(Numbers(rows), expected.mid(0, PageRows));
+        QVERIFY2(first < Rows, qPrintable(QStringLiteral("first page: %1 steps").arg(first)));
+        QVERIFY(view.Read({}, Direction::Backward, PageRows, rows));
+        QCOMPARE(Numbers(rows), expected.mid(std::max(0, int(expected.size()) - PageRows)));
+        if (!expected.isEmpty()) {
+            const int middle = int(expected.size()) / 2;
+            Position deep;
+            QVERIFY(view.PositionOf(expected[middle], deep));
+            QVERIFY(view.Read(deep, Direction::Forward, PageRows, rows, true));
+            QCOMPARE(Numbers(rows), expected.mid(middle, PageRows));
+        }
+
+        Record& buffer = items.Buffer();
+        buffer.Clear();
+        buffer.SetValue("ITM:Num", Rows + 1);
+        buffer.SetValue("ITM:Name", QStringLiteral("Aaron"));
+        buffer.SetValue("ITM:Team", 5);
+        buffer.SetValue("ITM:Notes", QStringLiteral("a needle"));
+        QVERIFY(items.Insert());
+        expected.prepend(Rows + 1);
+        QVERIFY(view.Read({}, Direction::Forward, PageRows, rows));
+        QCOMPARE(Numbers(rows), expected.mid(0, PageRows));
+    }
+
+    // A file that its own connection holds deciphered is read there when the pass costs its reading; a pass
+    // whose cost is the work on every row, the sort of an order that no index gives, goes in parts all the
+    // same, and gives the same order.
+    void aCachedFileIsReadInPartsOnlyForASort_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("a filter no index serves") << "ITM:Team = 5" << QString() << false;
+        QTest::newRow("an order only a sort gives") << QString() << "-ITM:Team, ITM:Num" << true;
+    }
+    void aCachedFileIsReadInPartsOnlyForASort()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, order);
+        QFETCH(bool, inParts);
+        PartedRead::SetLeastPages(1);
+        Table& items = test_->items;
+        QVERIFY(items.File()->Execute(QStringLiteral("SELECT sum(length(\"Notes\")) FROM \"Items\"")));
+        View view(items);
+        if (order.isEmpty())
+            view.SetOrder(items.KeyIndex("ITM:NameK"));
+        else
+            QVERIFY(view.SetOrder(order));
+        QVERIFY(view.SetFilter(filter));
+        StepCount steps(items.File()->Handle());
+        std::vector<ViewRow> rows;
+        QVERIFY(view.Read({}, Direction::Forward, PageRows, rows));
+        const qint64 first = steps.Take();
+        QVERIFY2((first < Rows) == inParts, qPrintable(QStringLiteral("first page: %1 steps").arg(first)));
+        QList<int> expected;
+        if (order.isEmpty()) {
+            expected = Expected([](int n) { return n % 97 == 5; });
+        } else {
+            for (int number = 1; number <= Rows; ++number)
+                expected << number;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](int a, int b) { return a % 97 > b % 97; });
+        }
+        QCOMPARE(Numbers(rows), expected.mid(0, PageRows));
     }
 
     // What a filter passes follows every write, also when its rows were read once and kept: a row written

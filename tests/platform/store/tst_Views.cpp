@@ -1,6 +1,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayNumbers.h"
 #include "platform/store/Expression.h"
+#include "platform/store/PartedRead.h"
 #include "platform/store/StatementWork.h"
 #include "platform/store/TestCatalogue.h"
 #include "platform/store/Transaction.h"
@@ -102,6 +103,7 @@ private slots:
         test_->people.Close();
         test_.reset();
         SetFixedClock({});
+        PartedRead::SetLeastPages(PartedRead::DefaultLeastPages);
     }
 
     void aFilterKeepsTheRecordsItDescribes_data()
@@ -475,13 +477,20 @@ private slots:
     void aSortExpressionsPagesAgreeWithItsWholeOrder_data()
     {
         QTest::addColumn<QString>("sort");
-        QTest::newRow("an index gives it") << "-UPPER(PEO:Name)";
-        QTest::newRow("an index gives its first term") << "UPPER(PEO:Name), -PEO:Born";
-        QTest::newRow("only a sort gives it") << "PEO:Score, -UPPER(PEO:Login)";
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("an index gives it") << "-UPPER(PEO:Name)" << false;
+        QTest::newRow("an index gives its first term") << "UPPER(PEO:Name), -PEO:Born" << false;
+        QTest::newRow("only a sort gives it") << "PEO:Score, -UPPER(PEO:Login)" << false;
+        QTest::newRow("only a sort gives it, the table read in parts")
+            << "PEO:Score, -UPPER(PEO:Login)" << true;
+        QTest::newRow("only a sort gives it, descending first, in parts") << "-PEO:Born, PEO:Score" << true;
     }
     void aSortExpressionsPagesAgreeWithItsWholeOrder()
     {
         QFETCH(QString, sort);
+        QFETCH(bool, inParts);
+        if (inParts)
+            PartedRead::SetLeastPages(0);
         Table& people = test_->people;
         QVERIFY(AddPeople(people, 100, 1500, Scattered));
         QList<int> order;

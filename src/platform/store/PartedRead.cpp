@@ -1,0 +1,264 @@
+#include "platform/store/PartedRead.h"
+
+#include "platform/store/RecordFile.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/Table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace jornix {
+namespace {
+
+// Below this many pages (about 8 MB) one pass costs little enough on the table's own connection, whose
+// cache is warm, while each part's connection starts with an empty cache and a thread.
+qint64 leastPages = PartedRead::DefaultLeastPages;
+constexpr int MostParts = 4;
+constexpr int Attempts = 3;
+
+qint64 Single(Table& table, const QString& sql)
+{
+    Status status;
+    Statement statement = table.File()->Prepare(sql, status);
+    return statement && statement.Step() == SQLITE_ROW ? statement.Int64(0) : -1;
+}
+
+QVariant ColumnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(statement, column);
+        return QVariant(QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return {};
+    }
+}
+
+void Bind(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(statement, index);
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QString: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        break;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// One part on its own connection; false when it could not be read.
+bool ReadPart(sqlite3* db, const QByteArray& sql, const QVariantList& values, int columns,
+              std::vector<PartedRead::Row>& rows)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool read = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK) {
+        for (qsizetype index = 0; index < values.size(); ++index)
+            Bind(statement, int(index) + 1, values[index]);
+        int result;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            PartedRead::Row row{sqlite3_column_int64(statement, 0), {}};
+            row.values.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                row.values << ColumnValue(statement, 1 + column);
+            rows.push_back(std::move(row));
+        }
+        read = result == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return read;
+}
+
+} // namespace
+
+bool PartedRead::Worth(Table& table, bool rowWork)
+{
+    if (!table.File() || !sqlite3_get_autocommit(table.File()->Handle()) ||
+        std::thread::hardware_concurrency() < 2)
+        return false;
+    const qint64 pages = Single(table, QStringLiteral("PRAGMA page_count"));
+    if (pages < leastPages)
+        return false;
+    if (rowWork)
+        return true;
+    // A file that the table's own connection holds deciphered in its cache (about half of it or more) is
+    // read there faster than by connections that must read and decipher their parts first.
+    int cached = 0, highest = 0;
+    sqlite3_db_status(table.File()->Handle(), SQLITE_DBSTATUS_CACHE_USED, &cached, &highest, 0);
+    const qint64 pageSize = Single(table, QStringLiteral("PRAGMA page_size"));
+    return leastPages == 0 || qint64(cached) < pages * pageSize / 2;
+}
+
+void PartedRead::SetLeastPages(qint64 pages)
+{
+    leastPages = pages;
+}
+
+int PartedRead::Parts()
+{
+    return int(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 2, MostParts));
+}
+
+Status PartedRead::Run(Table& table, const QString& sql, QVariantList values, int rangeAt, int columns,
+                       std::vector<std::vector<Row>>& parts, bool& ran)
+{
+    ran = false;
+    parts.clear();
+    // The files' part connections serve one read in parts at a time; a read of another thread meanwhile
+    // goes on its table's own connection.
+    static std::mutex running;
+    std::unique_lock<std::mutex> lock(running, std::try_to_lock);
+    if (!lock || !table.File() || !sqlite3_get_autocommit(table.File()->Handle()))
+        return {};
+    const int count = Parts();
+    const QByteArray text = sql.toUtf8();
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const quint64 changes = table.ChangeCount();
+        const qint64 lowest =
+            Single(table, QStringLiteral("SELECT ifnull(min(rowid), 0) FROM %1").arg(table.TableSql()));
+        const qint64 highest =
+            Single(table, QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(table.TableSql()));
+        if (lowest < 0 || highest < 0)
+            return {};
+        std::vector<std::vector<Row>> read(static_cast<size_t>(count));
+        std::vector<char> done(size_t(count), 0);
+        std::vector<sqlite3*> connections;
+        for (int part = 0; part < count; ++part) {
+            Status status;
+            connections.push_back(table.File()->PartConnection(part, status));
+            if (!connections.back())
+                return {};
+        }
+        {
+            std::vector<std::thread> threads;
+            const qint64 span = (highest - lowest) / count + 1;
+            for (int part = 0; part < count; ++part) {
+                QVariantList own = values;
+                own[rangeAt] = part == 0 ? std::numeric_limits<qint64>::min() : lowest + part * span;
+                own[rangeAt + 1] =
+                    part + 1 == count ? std::numeric_limits<qint64>::max() : lowest + (part + 1) * span - 1;
+                threads.emplace_back([&, part, own] {
+                    done[size_t(part)] =
+                        ReadPart(connections[size_t(part)], text, own, columns, read[size_t(part)]);
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+        if (std::find(done.begin(), done.end(), 0) != done.end())
+            return {};
+        // The parts were read at about the same time, not at once: they agree when no write came between.
+        if (table.ChangeCount() == changes) {
+            parts = std::move(read);
+            ran = true;
+            return {};
+        }
+    }
+    return {};
+}
+
+int PartedRead::Compare(const QVariant& a, const QVariant& b)
+{
+    const auto kind = [](const QVariant& value) {
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            return 0;
+        case QMetaType::QString:
+            return 2;
+        case QMetaType::QByteArray:
+            return 3;
+        default:
+            return value.isNull() ? 0 : 1;
+        }
+    };
+    const int kindA = kind(a), kindB = kind(b);
+    if (kindA != kindB)
+        return kindA < kindB ? -1 : 1;
+    if (kindA == 0)
+        return 0;
+    if (kindA >= 2) {
+        const QByteArray x = kindA == 2 ? a.toString().toUtf8() : a.toByteArray();
+        const QByteArray y = kindA == 2 ? b.toString().toUtf8() : b.toByteArray();
+        const int common = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+        if (common != 0)
+            return common < 0 ? -1 : 1;
+        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    }
+    if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x == y ? 0 : (x < y ? -1 : 1);
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x == y ? 0 : (x < y ? -1 : 1);
+}
+
+std::vector<PartedRead::Row> PartedRead::Merge(std::vector<std::vector<Row>>& parts,
+                                               const std::vector<bool>& descending, bool rowIdDescending,
+                                               qsizetype limit)
+{
+    const auto before = [&](const Row& a, const Row& b) {
+        for (size_t term = 0; term < descending.size(); ++term) {
+            if (const int order = Compare(a.values[qsizetype(term)], b.values[qsizetype(term)]))
+                return descending[term] ? order > 0 : order < 0;
+        }
+        return rowIdDescending ? a.rowId > b.rowId : a.rowId < b.rowId;
+    };
+    std::vector<Row> merged;
+    size_t total = 0;
+    for (const std::vector<Row>& part : parts)
+        total += part.size();
+    const size_t wanted = limit < 0 ? total : std::min(total, size_t(limit));
+    merged.reserve(wanted);
+    std::vector<size_t> at(parts.size(), 0);
+    while (merged.size() < wanted) {
+        size_t best = parts.size();
+        for (size_t part = 0; part < parts.size(); ++part) {
+            if (at[part] < parts[part].size() &&
+                (best == parts.size() || before(parts[part][at[part]], parts[best][at[best]])))
+                best = part;
+        }
+        merged.push_back(std::move(parts[best][at[best]++]));
+    }
+    return merged;
+}
+
+} // namespace jornix
