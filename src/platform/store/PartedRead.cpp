@@ -26,65 +26,6 @@ qint64 Single(Table& table, const QString& sql)
     return statement && statement.Step() == SQLITE_ROW ? statement.Int64(0) : -1;
 }
 
-QVariant ColumnValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                              sqlite3_column_bytes(statement, column)));
-    case SQLITE_BLOB: {
-        const void* bytes = sqlite3_column_blob(statement, column);
-        return QVariant(QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, column)));
-    }
-    default:
-        return {};
-    }
-}
-
-void Bind(sqlite3_stmt* statement, int index, const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        sqlite3_bind_null(statement, index);
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(statement, index, value.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case QMetaType::QString: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        break;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
 // One part on its own connection; false when it could not be read.
 bool ReadPart(sqlite3* db, const QByteArray& sql, const QVariantList& values, int columns,
               std::vector<PartedRead::Row>& rows)
@@ -93,7 +34,7 @@ bool ReadPart(sqlite3* db, const QByteArray& sql, const QVariantList& values, in
     bool read = false;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK) {
         for (qsizetype index = 0; index < values.size(); ++index)
-            Bind(statement, int(index) + 1, values[index]);
+            BindValue(statement, int(index) + 1, values[index]);
         int result;
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
             PartedRead::Row row{sqlite3_column_int64(statement, 0), {}};

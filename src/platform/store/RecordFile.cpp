@@ -188,6 +188,7 @@ void BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
+    case QMetaType::Float:
         sqlite3_bind_double(statement, index, value.toDouble());
         break;
     case QMetaType::QString: {
@@ -225,17 +226,22 @@ qint64 Statement::Int64(int column) const
 
 QVariant Statement::Column(int column) const
 {
-    switch (sqlite3_column_type(statement_, column)) {
+    return ColumnValue(statement_, column);
+}
+
+QVariant ColumnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement_, column)));
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement_, column));
+        return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_TEXT:
         return QVariant(
-            ToQString(sqlite3_column_text(statement_, column), sqlite3_column_bytes(statement_, column)));
+            ToQString(sqlite3_column_text(statement, column), sqlite3_column_bytes(statement, column)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
-                                   sqlite3_column_bytes(statement_, column)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column)));
     default:
         return {};
     }

@@ -20,6 +20,8 @@ class Table;
 
 // Binds a value by its type (from 1): numbers, texts as UTF-8, bytes, and an invalid value as NULL.
 void BindValue(sqlite3_stmt* statement, int index, const QVariant& value);
+// The value of a result column (from 0) by its stored type: integer, real, text, bytes, or invalid for NULL.
+QVariant ColumnValue(sqlite3_stmt* statement, int column);
 
 // A prepared statement taken from a file's cache; reset when it goes out of scope, so that no statement
 // stays open beyond the operation that used it.
