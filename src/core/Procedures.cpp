@@ -1,6 +1,7 @@
 #include "core/Procedures.h"
 
 #include "platform/framework/WindowController.h"
+#include "platform/runtime/CaselessName.h"
 
 #include <QHash>
 #include <QtDebug>
@@ -9,15 +10,15 @@ namespace jornix {
 namespace {
 
 // Names are compared without regard to case, as procedure names are everywhere else.
-QHash<QString, ProcedureBody>& Table()
+CaselessHash<ProcedureBody>& Table()
 {
-    static QHash<QString, ProcedureBody> table;
+    static CaselessHash<ProcedureBody> table;
     return table;
 }
 
 const ProcedureBody* Find(const QString& name)
 {
-    const auto found = Table().constFind(name.toCaseFolded());
+    const auto found = Table().constFind(name);
     return found == Table().cend() ? nullptr : &found.value();
 }
 
@@ -25,7 +26,7 @@ const ProcedureBody* Find(const QString& name)
 
 void RegisterProcedure(const QString& name, ProcedureBody body)
 {
-    Table().insert(name.toCaseFolded(), std::move(body));
+    Table().insert(name, std::move(body));
 }
 
 bool HasProcedure(const QString& name)

@@ -36,10 +36,9 @@ bool ReportItems::Declare(const QString& name, const QString& value, quint32 typ
             *error = problem;
         return false;
     }
-    const QString key = name.toCaseFolded();
-    auto found = entries_.find(key);
+    auto found = entries_.find(name);
     if (found == entries_.end()) {
-        entries_.insert(key, {value, type});
+        entries_.insert(name, {value, type});
         names_.append(name);
     } else {
         *found = {value, type};
@@ -55,7 +54,7 @@ void ReportItems::Clear()
 
 std::optional<ReportItemValue> ReportItems::Lookup(const QString& name) const
 {
-    const auto found = entries_.constFind(name.toCaseFolded());
+    const auto found = entries_.constFind(name);
     if (found == entries_.constEnd())
         return std::nullopt;
     return *found;
@@ -63,13 +62,13 @@ std::optional<ReportItemValue> ReportItems::Lookup(const QString& name) const
 
 QString ReportItems::Value(const QString& name) const
 {
-    const auto found = entries_.constFind(name.toCaseFolded());
+    const auto found = entries_.constFind(name);
     return found == entries_.constEnd() ? QString() : found->value;
 }
 
 bool ReportItems::IsDeclared(const QString& name) const
 {
-    return entries_.contains(name.toCaseFolded());
+    return entries_.contains(name);
 }
 
 } // namespace jornix

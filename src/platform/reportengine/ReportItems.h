@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CaselessName.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -66,7 +68,7 @@ public:
     int Count() const { return int(names_.size()); }
 
 private:
-    QHash<QString, ReportItemValue> entries_; // by case-folded name
+    CaselessHash<ReportItemValue> entries_;
     QStringList names_;
 };
 

@@ -12,17 +12,17 @@ namespace jornix {
 
 void ExpressionNames::Bind(const QString& name, std::function<QVariant()> value)
 {
-    values_.insert(name.toCaseFolded(), std::move(value));
+    values_.insert(name, std::move(value));
 }
 
 void ExpressionNames::Unbind(const QString& name)
 {
-    values_.remove(name.toCaseFolded());
+    values_.remove(name);
 }
 
 const std::function<QVariant()>* ExpressionNames::Find(const QString& name) const
 {
-    auto found = values_.constFind(name.toCaseFolded());
+    auto found = values_.constFind(name);
     return found == values_.constEnd() ? nullptr : &found.value();
 }
 

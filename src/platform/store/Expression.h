@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/CaselessName.h"
 #include "platform/store/StoreStatus.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ public:
     const std::function<QVariant()>* Find(const QString& name) const;
 
 private:
-    QHash<QString, std::function<QVariant()>> values_;
+    CaselessHash<std::function<QVariant()>> values_;
 };
 
 // A value of the SQL: fixed, or read when the statement runs.

@@ -100,12 +100,12 @@ void ExpressionFunctions::Add(const QString& name, int least, int most,
                               std::function<ExpressionValue(const ExpressionCall&)> body,
                               std::function<QString(const ExpressionNode& call)> check)
 {
-    functions_.insert(name.toCaseFolded(), {least, most, std::move(body), std::move(check)});
+    functions_.insert(name, {least, most, std::move(body), std::move(check)});
 }
 
 const ExpressionFunction* ExpressionFunctions::Find(const QString& name) const
 {
-    auto found = functions_.constFind(name.toCaseFolded());
+    auto found = functions_.constFind(name);
     return found == functions_.constEnd() ? nullptr : &found.value();
 }
 

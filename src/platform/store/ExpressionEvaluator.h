@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/CaselessName.h"
 #include "platform/store/ExpressionTree.h"
 #include "platform/store/StoreStatus.h"
 
@@ -92,7 +93,7 @@ public:
     static const ExpressionFunctions& Filter();
 
 private:
-    QHash<QString, ExpressionFunction> functions_;
+    CaselessHash<ExpressionFunction> functions_;
 };
 
 // What is wrong with a call to a function of the set (unknown, the wrong number of arguments, its own check);

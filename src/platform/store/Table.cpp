@@ -51,11 +51,6 @@ QString Quote(const QString& name)
            QLatin1Char('"');
 }
 
-QString LookupKey(const QString& name)
-{
-    return name.toCaseFolded();
-}
-
 QString SqlType(FieldType type)
 {
     switch (type) {
@@ -130,8 +125,8 @@ Table& Table::AddField(const QString& name, FieldType type, int width)
     const QString full = prefix_ + QLatin1Char(':') + name;
     if (FieldIndex(full) >= 0 || name.endsWith(QStringLiteral("_nocase"), Qt::CaseInsensitive))
         qFatal("Field %s declared twice or with a reserved name", qPrintable(full));
-    fieldIndex_.insert(LookupKey(full), FieldCount());
-    fieldIndex_.insert(LookupKey(name), FieldCount());
+    fieldIndex_.insert(full, FieldCount());
+    fieldIndex_.insert(name, FieldCount());
     fields_.push_back(FieldDef{full, name, type, width});
     folded_.push_back(false);
     return *this;
@@ -187,8 +182,8 @@ Table& Table::AddKey(const QString& name, const QStringList& components, int fla
     if (key.components.empty() ||
         (autoNumber && (key.components.size() != 1 || !fields_[key.components[0]].IsNumber())))
         qFatal("Key %s has no components or cannot be auto-numbered", qPrintable(key.name));
-    keyIndex_.insert(LookupKey(key.name), KeyCount());
-    keyIndex_.insert(LookupKey(name), KeyCount());
+    keyIndex_.insert(key.name, KeyCount());
+    keyIndex_.insert(name, KeyCount());
     keys_.push_back(std::move(key));
     return *this;
 }
@@ -235,7 +230,7 @@ QString Table::PrivateToSql()
 
 int Table::FieldIndex(const QString& name) const
 {
-    return fieldIndex_.value(LookupKey(name), -1);
+    return fieldIndex_.value(name, -1);
 }
 
 int Table::RequireField(const QString& name) const
@@ -248,7 +243,7 @@ int Table::RequireField(const QString& name) const
 
 int Table::KeyIndex(const QString& name) const
 {
-    return keyIndex_.value(LookupKey(name), -1);
+    return keyIndex_.value(name, -1);
 }
 
 int Table::AutoNumberKey() const

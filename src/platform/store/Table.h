@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/CaselessName.h"
 #include "platform/store/Layout.h"
 #include "platform/store/Record.h"
 #include "platform/store/StoreStatus.h"
@@ -209,8 +210,8 @@ private:
     std::vector<int> wordIndex_;
     QString wordIndexText_;
     std::vector<SchemaObject> moreSchema_;
-    QHash<QString, int> fieldIndex_;
-    QHash<QString, int> keyIndex_;
+    CaselessHash<int> fieldIndex_;
+    CaselessHash<int> keyIndex_;
     RecordFile* file_ = nullptr;
     int threadHolds_ = 0; // threads on which the table is open
     DerivedWrite derivedWrite_;
