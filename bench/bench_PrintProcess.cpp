@@ -1,6 +1,8 @@
 // 10,000 tasks through a list layout to PDF by the print run, as the print options windows start it: the
 // tables opened, the layout row read, the view read in the order of the sort, every task's items declared
-// and printed, and the PDF written.
+// and printed, and the PDF written. Beside it, in the same run, the baseline: the same five fields of the
+// same tasks read with one SELECT in due date order and drawn straight on a bare QPdfWriter, a row a line,
+// with nothing declared, measured, paged or spooled.
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
@@ -8,6 +10,8 @@
 #include "platform/framework/FileManager.h"
 #include "platform/reportengine/LayoutFile.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "platform/store/RecordFile.h"
+#include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 #include "platform/store/Transaction.h"
 #include "reports/PrintProcess.h"
@@ -20,6 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -72,6 +79,46 @@ bool Fill(const QString& folder)
     return bool(transaction.Commit());
 }
 
+// The baseline: the tasks' five fields drawn on a bare QPdfWriter, 46 rows to a Letter page.
+double BarePdfWriter(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Table& tasks = AccessTSK->GetTable();
+    QStringList columns;
+    for (const char* field :
+         {"TSK:Num", "TSK:Description", "TSK:DueDate", "TSK:Priority", "TSK:CreateLoginID"})
+        columns << tasks.ColumnSql(tasks.FieldIndex(QLatin1String(field)));
+    Status status;
+    Statement select =
+        tasks.File()->PrepareOwned(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
+                                       .arg(columns.join(QStringLiteral(", ")), tasks.TableSql(), columns[2]),
+                                   status);
+    if (!select)
+        return -1;
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const double dot = writer.resolution() / 25.4; // per millimetre
+    const double widths[] = {15, 80, 35, 20, 40};
+    int row = 0;
+    while (select.Step() == SQLITE_ROW) {
+        if (row == 46) {
+            writer.newPage();
+            row = 0;
+        }
+        double left = 10;
+        for (int cell = 0; cell < 5; ++cell) {
+            painter.drawText(QPointF(left * dot, (30 + row * 5.2) * dot), select.Column(cell).toString());
+            left += widths[cell];
+        }
+        ++row;
+    }
+    painter.end();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +136,8 @@ int main(int argc, char** argv)
     if (!Fill(folder))
         return 1;
 
+    const double bare = BarePdfWriter(folder + QStringLiteral("bare.pdf"));
+
     double total = 0;
     const QString pdf = folder + QStringLiteral("tasks.pdf");
     StartProcedureThread([&] {
@@ -103,6 +152,7 @@ int main(int argc, char** argv)
     AccessTSK->Close();
 
     std::printf("%-52s %8.1f ms\n", "10,000 tasks to PDF by the print run (due date order)", total);
+    std::printf("%-52s %8.1f ms\n", "baseline: one SELECT drawn on a bare QPdfWriter", bare);
     std::printf("%-52s %8.1f KiB\n", "PDF size", QFileInfo(pdf).size() / 1024.0);
     return QFileInfo::exists(pdf) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/reportengine/TextLines.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <map>
@@ -29,9 +30,22 @@ struct MeasuredFont
 {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Widths of whole texts measured before: a report measures the same few texts (a date, a name, a
+    // code) row after row, and each measure shapes the text anew. Emptied when it grows large.
+    QHash<QString, qreal> widths;
+    static constexpr qsizetype MostWidths = 4096;
+
+    qreal Advance(const QString& text)
+    {
+        if (const auto found = widths.constFind(text); found != widths.constEnd())
+            return *found;
+        if (widths.size() >= MostWidths)
+            widths.clear();
+        return widths[text] = metrics->horizontalAdvance(text);
+    }
 };
 
-const MeasuredFont& Measured(const TextStyle& style)
+MeasuredFont& Measured(const TextStyle& style)
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
@@ -41,7 +55,7 @@ const MeasuredFont& Measured(const TextStyle& style)
     }();
     // Runs of text in one style follow each other: the last style answers most look-ups.
     static TextStyle lastStyle;
-    static const MeasuredFont* last = nullptr;
+    static MeasuredFont* last = nullptr;
     if (last && style == lastStyle)
         return *last;
     static std::map<QString, MeasuredFont> fonts;
@@ -65,7 +79,6 @@ const MeasuredFont& Measured(const TextStyle& style)
 
 } // namespace
 
-
 const QFont& FontOf(const TextStyle& style)
 {
     return Measured(style).font;
@@ -83,19 +96,20 @@ double Ascent(const TextStyle& style)
 
 double TextWidth(const TextStyle& style, const QString& text)
 {
-    return Measured(style).metrics->horizontalAdvance(text) * MillimetresPerPixel;
+    return Measured(style).Advance(text) * MillimetresPerPixel;
 }
 
 QStringList BreakLines(const QString& text, const TextStyle& style, double width, bool wrap)
 {
     QStringList lines;
-    const QFontMetricsF& metrics = *Measured(style).metrics;
+    MeasuredFont& measured = Measured(style);
+    const QFontMetricsF& metrics = *measured.metrics;
     const double room = width / MillimetresPerPixel;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QString line = paragraph;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (!wrap || room <= 0 || metrics.horizontalAdvance(line) <= room) {
+        if (!wrap || room <= 0 || measured.Advance(line) <= room) {
             lines << line;
             continue;
         }
