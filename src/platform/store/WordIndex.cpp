@@ -46,6 +46,14 @@ constexpr int LongestEndedWord = 64;
 // The terms whose endings a turn of the fill writes, for each row it may index.
 constexpr int TermsPerRow = 16;
 
+// The FTS table writes the words of each turn as an index segment of its own, and when a level of segments
+// holds 16 it merges them into one of the next level within the write that adds the 16th: a merge that
+// grows with the rows indexed (seconds at a million), in one turn, under the file's lock. The fill merges
+// first instead, at most MergePages pages a turn, whenever a level holds MergeAt segments, so that no
+// turn's write finds a level full.
+constexpr int MergePages = 100;
+constexpr int MergeAt = 15;
+
 QString Name(const Table& table, const char* suffix)
 {
     return Table::QuotedName(table.TableName() + QLatin1String(suffix));
@@ -502,6 +510,31 @@ Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, 
         end = result == SQLITE_ROW ? next.Int64(0) : 0;
     }
     const bool last = result == SQLITE_DONE;
+    bool rowsLeft = !last;
+    if (last) {
+        Status status;
+        Statement any = file.Prepare(
+            QStringLiteral("SELECT 1 FROM %1 WHERE rowid >= ? LIMIT 1").arg(layout.content), status);
+        if (!any)
+            return status;
+        any.Bind(1, nextRow);
+        result = any.Step();
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
+        rowsLeft = result == SQLITE_ROW;
+    }
+    // Before rows are added: a merge under way, or a level that holds MergeAt segments, takes the turn.
+    if (rowsLeft) {
+        const int changesBefore = sqlite3_total_changes(file.Handle());
+        if (Status status = Run(file, QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=%2,%3')")
+                                          .arg(layout.words)
+                                          .arg(MergePages)
+                                          .arg(MergeAt));
+            !status)
+            return status;
+        if (sqlite3_total_changes(file.Handle()) - changesBefore >= 2) // fewer: there was nothing to merge
+            return scope.Commit();
+    }
     const auto range = [last](const QString& row) {
         return last ? QStringLiteral("%1rowid >= ?1").arg(row)
                     : QStringLiteral("%1rowid >= ?1 AND %1rowid < ?2").arg(row);

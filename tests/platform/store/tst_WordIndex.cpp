@@ -6,6 +6,7 @@
 #include "platform/store/StatementWork.h"
 #include "platform/store/TestCatalogue.h"
 #include "platform/store/Transaction.h"
+#include "platform/store/WordIndex.h"
 #include "platform/store/WorkerRead.h"
 
 #include <QtTest>
@@ -101,24 +102,28 @@ enum class Older
 const QStringList Birds{"heron",  "swan", "plover",   "curlew",     "avocet",    "dunlin",
                         "godwit", "knot", "redshank", "sanderling", "turnstone", "whimbrel"};
 
-bool AddMany(Diary& diary, int rows)
+// Each row's body names two birds and, with `words`, as many more words of a thousand.
+bool AddMany(Diary& diary, int rows, int words = 0)
 {
     Transaction transaction(diary.entries);
     if (!transaction.Begin())
         return false;
-    for (int n = 1; n <= rows; ++n)
-        if (!diary.Add(n, QStringLiteral("Entry %1").arg(n % 7),
-                       Birds[n % Birds.size()] + QLatin1Char(' ') + Birds[(n / 12) % Birds.size()] +
-                           QStringLiteral(" by the shore")))
+    for (int n = 1; n <= rows; ++n) {
+        QString body = Birds[n % Birds.size()] + QLatin1Char(' ') + Birds[(n / 12) % Birds.size()] +
+                       QStringLiteral(" by the shore");
+        for (int word = 0; word < words; ++word)
+            body += QStringLiteral(" w%1").arg((n * 7919 + word * 104729) % 1000);
+        if (!diary.Add(n, QStringLiteral("Entry %1").arg(n % 7), body))
             return false;
+    }
     return bool(transaction.Commit());
 }
 
-void MakeOlderFile(const QString& folder, Older layout, int rows)
+void MakeOlderFile(const QString& folder, Older layout, int rows, int words = 0)
 {
     Diary older(folder, layout != Older::NoIndex);
     QVERIFY(older.entries.Open());
-    QVERIFY(AddMany(older, rows));
+    QVERIFY(AddMany(older, rows, words));
     RecordFile& file = *older.entries.File();
     if (layout == Older::FormerIndex)
         QVERIFY(file.Execute(
@@ -216,7 +221,8 @@ pid_t CopyThatCatchesUp(const QString& folder)
         Diary copy(folder, true);
         const Status opened = copy.entries.Open();
         if (!opened) {
-            std::fprintf(stderr, "the other copy could not open the file: %s\n", qPrintable(opened.Message()));
+            std::fprintf(stderr, "the other copy could not open the file: %s\n",
+                         qPrintable(opened.Message()));
             _exit(1);
         }
         if (!WaitForProgramThreads(120000)) {
@@ -378,6 +384,42 @@ private slots:
                                 .arg(steps[1])
                                 .arg(rows[1])
                                 .arg(steps[0])
+                                .arg(rows[0])));
+    }
+
+    // The index of an older file is filled in turns whose work does not grow with the rows already in it,
+    // though its segments are merged ever larger as it grows: the largest turn over 20,000 rows writes at
+    // most a few times the pages of the largest over 2,000 (a turn that merges writes its part of the new
+    // segment and frees as much of the old ones), where one merge at once wrote seventeen times as many.
+    void noTurnOfTheFillGrowsWithTheRowsIndexed()
+    {
+        qint64 largest[2] = {0, 0};
+        const int rows[2] = {2000, 20000};
+        for (int size = 0; size < 2; ++size) {
+            QTemporaryDir folder;
+            MakeOlderFile(folder.path(), Older::NoIndex, rows[size], 30);
+            if (QTest::currentTestFailed())
+                return;
+            Diary diary(folder.path(), true);
+            QVERIFY(diary.entries.Open()); // its fill waits for the program threads to run
+            RecordFile& file = *diary.entries.File();
+            for (bool finished = false; !finished;) {
+                int pages = 0, unused = 0; // written to the file by a turn
+                sqlite3_db_status(file.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &pages, &unused, 1);
+                qint64 done = 0;
+                QVERIFY(WordIndex::FillTurn(file, diary.entries, WordIndex::RowsPerTurn, finished, done));
+                sqlite3_db_status(file.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &pages, &unused, 1);
+                largest[size] = std::max<qint64>(largest[size], pages);
+            }
+            QVERIFY(WaitForProgramThreads(120000)); // the fill started by the open finds nothing left
+            QCOMPARE(IndexedRows(file), rows[size]);
+            diary.entries.Close();
+        }
+        QVERIFY2(largest[1] <= 4 * largest[0],
+                 qPrintable(QStringLiteral("the largest turn: %1 pages written with %2 rows, %3 with %4")
+                                .arg(largest[1])
+                                .arg(rows[1])
+                                .arg(largest[0])
                                 .arg(rows[0])));
     }
 
