@@ -1,11 +1,18 @@
 #pragma once
 
-// The list layout the report benchmarks print: a title line, a table of one data line and a page footer.
+// The list layout the report benchmarks print: a title line, a table of one data line and a page footer;
+// and their baseline, rows drawn straight on a bare PDF writer.
 
 #include "platform/reportengine/ReportLayout.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStringList>
+
+#include <functional>
 
 namespace jornix::bench {
 
@@ -33,6 +40,37 @@ inline ReportLayout ListLayout(const QString& source, const QStringList& names, 
     footerLine.lines = {footer};
     layout.Layer(LayoutLayer::EveryPage) = {titleLine, table, footerLine};
     return layout;
+}
+
+// The baseline of a list report: the rows that `next` gives (false when there are no more) drawn straight on
+// a bare QPdfWriter in columns of these widths (millimetres), 46 rows to a Letter page, with nothing
+// declared, measured, paged or spooled. The milliseconds it took, with the pages.
+inline double BarePdfWriter(const QString& path, const QList<double>& widths,
+                            const std::function<bool(QStringList& cells)>& next, int& pages)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const double dot = writer.resolution() / 25.4; // per millimetre
+    pages = 1;
+    QStringList cells;
+    for (int row = 0; next(cells); ++row) {
+        if (row == 46) {
+            writer.newPage();
+            ++pages;
+            row = 0;
+        }
+        double left = 10;
+        for (qsizetype cell = 0; cell < cells.size() && cell < widths.size(); ++cell) {
+            painter.drawText(QPointF(left * dot, (30 + row * 5.2) * dot), cells[cell]);
+            left += widths[cell];
+        }
+    }
+    painter.end();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace jornix::bench

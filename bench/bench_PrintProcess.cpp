@@ -24,9 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -79,16 +76,16 @@ bool Fill(const QString& folder)
     return bool(transaction.Commit());
 }
 
-// The baseline: the tasks' five fields drawn on a bare QPdfWriter, 46 rows to a Letter page.
+// The baseline: the tasks' five fields read with one SELECT in due date order and drawn on a bare QPdfWriter.
 double BarePdfWriter(const QString& path)
 {
-    QElapsedTimer timer;
-    timer.start();
     Table& tasks = AccessTSK->GetTable();
     QStringList columns;
     for (const char* field :
          {"TSK:Num", "TSK:Description", "TSK:DueDate", "TSK:Priority", "TSK:CreateLoginID"})
         columns << tasks.ColumnSql(tasks.FieldIndex(QLatin1String(field)));
+    QElapsedTimer timer;
+    timer.start();
     Status status;
     Statement select =
         tasks.File()->PrepareOwned(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
@@ -96,27 +93,19 @@ double BarePdfWriter(const QString& path)
                                    status);
     if (!select)
         return -1;
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    const double dot = writer.resolution() / 25.4; // per millimetre
-    const double widths[] = {15, 80, 35, 20, 40};
-    int row = 0;
-    while (select.Step() == SQLITE_ROW) {
-        if (row == 46) {
-            writer.newPage();
-            row = 0;
-        }
-        double left = 10;
-        for (int cell = 0; cell < 5; ++cell) {
-            painter.drawText(QPointF(left * dot, (30 + row * 5.2) * dot), select.Column(cell).toString());
-            left += widths[cell];
-        }
-        ++row;
-    }
-    painter.end();
-    return timer.nsecsElapsed() / 1e6;
+    int pages = 0;
+    bench::BarePdfWriter(
+        path, {15, 80, 35, 20, 40},
+        [&select](QStringList& cells) {
+            if (select.Step() != SQLITE_ROW)
+                return false;
+            cells.clear();
+            for (int cell = 0; cell < 5; ++cell)
+                cells << select.Column(cell).toString();
+            return true;
+        },
+        pages);
+    return timer.nsecsElapsed() / 1e6; // the SELECT's start too
 }
 
 } // namespace
