@@ -43,8 +43,10 @@ constexpr const char* FillLastTrigger = "_Words_fill_updated";
 // compared folded), are kept in a short list that is read whole.
 constexpr int LongestEndedWord = 64;
 
-// The terms whose endings a turn of the fill writes, for each row it may index.
-constexpr int TermsPerRow = 16;
+// The terms whose endings a turn of the fill writes, for each row it may index: each term adds its endings
+// at scattered places of their list, so that a turn of them writes many pages (about 40 ms for 1,024 terms
+// of a 100,000-note file; 17 ms for 256).
+constexpr int TermsPerRow = 4;
 
 // The FTS table writes the words of each turn as an index segment of its own, and when a level of segments
 // holds 16 it merges them into one of the next level within the write that adds the 16th: a merge that
