@@ -62,8 +62,8 @@ ThreadContext& CurrentContext();
 
 // Starts a procedure on a new program thread and returns its number; the procedure starts from the main loop
 // once the caller gives way. Numbers are never reused. Every thread gets a stack of at least 8 MiB with a
-// guard page (the small stacks the program asks for are raised to that); its pages are committed as used. Needs a QApplication. After
-// EndProgramThreads() nothing starts and 0 is returned.
+// guard page (the small stacks the program asks for are raised to that); its pages are committed as used.
+// Needs a QApplication. After EndProgramThreads() nothing starts and 0 is returned.
 ThreadNumber StartProcedureThread(std::function<void()> procedure, std::size_t stackSize = 25000);
 
 // True from StartProcedureThread until the thread's procedure has returned.
@@ -96,6 +96,12 @@ enum class WaitKind
 // tested again after every resume, so extra wakes do no harm.
 void WaitUntil(const std::function<bool()>& done, WaitKind kind);
 void WakeThread(ThreadNumber thread);
+
+// Runs work on an OS thread of its own while the running program thread gives way (the windows go on), and
+// returns when the work has ended; outside a program thread it runs on the calling thread. The work must
+// touch nothing of the program threads (widgets, record buffers, thread contexts, the store's shared
+// connections). For a step of bounded length that the windows should not wait for.
+void RunBesideProgram(const std::function<void()>& work);
 
 // For tests and the test driver, called from the main stack (never from a program thread): runs Qt's event
 // loop until every program thread has ended or is idle (waiting for an event of its top window or for the

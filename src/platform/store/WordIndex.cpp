@@ -1,5 +1,6 @@
 #include "platform/store/WordIndex.h"
 
+#include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/runtime/WorkInTurns.h"
 #include "platform/store/ReadTally.h"
@@ -8,6 +9,7 @@
 #include "platform/store/Table.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace jornix::WordIndex {
@@ -399,6 +401,78 @@ Status Run(RecordFile& file, const QString& sql, const QVariantList& values = {}
     return Run(file, sql, values, result);
 }
 
+// One step of a merge of the index's segments on a connection to its file, in the caller's transaction:
+// merged tells whether there was one to take a step of.
+Status MergeStep(sqlite3* db, const Table& table, bool& merged)
+{
+    const int changesBefore = sqlite3_total_changes(db);
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=%2,%3')")
+                               .arg(Name(table, "_Words"))
+                               .arg(MergePages)
+                               .arg(MergeAt)
+                               .toUtf8();
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Status(StoreError::Failed, QStringLiteral("The word index could not be written: ") +
+                                              QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('.'));
+    merged = sqlite3_total_changes(db) - changesBefore >= 2; // fewer: there was nothing to merge
+    return {};
+}
+
+// The merges of a fill on a connection of their own, each step on a thread beside the program: a step
+// writes at most MergePages pages but takes one word's list whole, and the list of a word that nearly
+// every row holds grows with the rows (more than a second at a million notes).
+class SideMerges
+{
+public:
+    SideMerges() = default;
+    SideMerges(const SideMerges&) = delete;
+    SideMerges& operator=(const SideMerges&) = delete;
+    ~SideMerges() { Close(); }
+
+    void Open(const Table& table)
+    {
+        table_ = &table;
+        if (!RecordFile::OpenConnection(table.FilePath(), table.FileAttributes() & FileAttribute::Encrypt,
+                                        SQLITE_OPEN_READWRITE, db_) ||
+            // A step's pages stay in its cache until the commit, so that readers of the file's own
+            // connection are shut out only while it commits.
+            sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) != SQLITE_OK)
+            Close();
+    }
+
+    // A step in a transaction of its own while the running program thread gives way; false when it could
+    // not be taken (no connection, the file locked by another copy of the program).
+    bool Step(bool& merged)
+    {
+        merged = false;
+        if (!db_)
+            return false;
+        bool stepped = false;
+        RunBesideProgram([this, &merged, &stepped] {
+            if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return;
+            if (MergeStep(db_, *table_, merged) &&
+                sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                stepped = true;
+                return;
+            }
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            merged = false;
+        });
+        return stepped;
+    }
+
+    void Close()
+    {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    const Table* table_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
 } // namespace
 
 Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields)
@@ -428,7 +502,7 @@ Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields
     return file.Execute(layout.Make(former && words && terms));
 }
 
-Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done)
+Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done, bool merge)
 {
     finished = false;
     done = 0;
@@ -526,15 +600,11 @@ Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, 
         rowsLeft = result == SQLITE_ROW;
     }
     // Before rows are added: a merge under way, or a level that holds MergeAt segments, takes the turn.
-    if (rowsLeft) {
-        const int changesBefore = sqlite3_total_changes(file.Handle());
-        if (Status status = Run(file, QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=%2,%3')")
-                                          .arg(layout.words)
-                                          .arg(MergePages)
-                                          .arg(MergeAt));
-            !status)
-            return status;
-        if (sqlite3_total_changes(file.Handle()) - changesBefore >= 2) // fewer: there was nothing to merge
+    if (rowsLeft && merge) {
+        bool merged = false;
+        if (Status status = MergeStep(file.Handle(), table, merged); !status)
+            return file.Error(StoreError::Failed, QStringLiteral("The word index could not be written"));
+        if (merged)
             return scope.Commit();
     }
     const auto range = [last](const QString& row) {
@@ -613,19 +683,36 @@ void CatchUp(RecordFile& file, Table& table)
             return;
     }
     Table* indexed = &table;
+    const auto merges = std::make_shared<SideMerges>();
     WorkInTurns::Start({name, table.WordIndexText(), QStringLiteral("WordIndexProgress"),
-                        [indexed] { return bool(indexed->Open()); },
+                        [indexed, merges] {
+                            if (!indexed->Open())
+                                return false;
+                            merges->Open(*indexed);
+                            return true;
+                        },
                         [indexed] { return FillLeft(*indexed->File(), *indexed); },
-                        [indexed](qint64& done) {
+                        [indexed, merges](qint64& done) {
                             RecordFile& open = *indexed->File();
+                            if (open.InTransaction())
+                                return WorkInTurns::Turn::Stopped;
+                            // A merge step beside the program takes the turn; where none could be taken,
+                            // the turn merges on the file's own connection.
+                            bool merged = false;
+                            const bool stepped = merges->Step(merged);
+                            if (merged)
+                                return WorkInTurns::Turn::More;
                             bool finished = false;
                             // A failure (a lock that stays) leaves the rest to the next open.
                             if (open.InTransaction() ||
-                                !FillTurn(open, *indexed, RowsPerTurn, finished, done))
+                                !FillTurn(open, *indexed, RowsPerTurn, finished, done, !stepped))
                                 return WorkInTurns::Turn::Stopped;
                             return finished ? WorkInTurns::Turn::Finished : WorkInTurns::Turn::More;
                         },
-                        [indexed] { indexed->Close(); }});
+                        [indexed, merges] {
+                            merges->Close();
+                            indexed->Close();
+                        }});
 }
 
 std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, const QStringList& fragments,

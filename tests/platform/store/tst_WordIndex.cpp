@@ -13,8 +13,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // A word index only prunes a long read: the rows a read narrowed by it finds are exactly those that a read of
@@ -421,6 +424,58 @@ private slots:
                                 .arg(rows[1])
                                 .arg(largest[0])
                                 .arg(rows[0])));
+    }
+
+    // Brought up to date in turns beside the program, the index takes its merges on a connection of its own
+    // and on a thread of its own, so that the windows never wait for one: the file's own connection and the
+    // program's thread run none.
+    void theFillMergesBesideTheProgram()
+    {
+        // The steps that merged (the statement changed rows; a step with nothing to merge changes none).
+        struct Merges
+        {
+            std::mutex mutex;
+            std::map<void*, int> changesBefore;                    // of each step under way
+            std::vector<std::pair<sqlite3*, std::thread::id>> ran; // connection and thread of each
+        };
+        static Merges merges;
+        const auto watch = +[](sqlite3* db, char**, const void*) {
+            sqlite3_trace_v2(
+                db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+                [](unsigned type, void* context, void* statement, void*) {
+                    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                    if (!sql || !std::strstr(sql, "'merge="))
+                        return 0;
+                    auto* connection = static_cast<sqlite3*>(context);
+                    std::lock_guard lock(merges.mutex);
+                    if (type == SQLITE_TRACE_STMT)
+                        merges.changesBefore[statement] = sqlite3_total_changes(connection);
+                    else if (sqlite3_total_changes(connection) - merges.changesBefore[statement] >= 2)
+                        merges.ran.emplace_back(connection, std::this_thread::get_id());
+                    return 0;
+                },
+                db);
+            return SQLITE_OK;
+        };
+        QTemporaryDir folder;
+        const int rows = 20000;
+        MakeOlderFile(folder.path(), Older::NoIndex, rows, 30);
+        if (QTest::currentTestFailed())
+            return;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+        Diary diary(folder.path(), true);
+        QVERIFY(diary.entries.Open());
+        QVERIFY(WaitForProgramThreads(120000));
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch));
+        RecordFile& file = *diary.entries.File();
+        QCOMPARE(IndexedRows(file), rows);
+        const sqlite3* own = file.Handle();
+        diary.entries.Close();
+        QVERIFY(!merges.ran.empty());
+        for (const auto& [db, thread] : merges.ran) {
+            QVERIFY(db != own);
+            QVERIFY(thread != std::this_thread::get_id());
+        }
     }
 
     // A copy of the program killed while it brings the index up to date leaves a file whose index is not
