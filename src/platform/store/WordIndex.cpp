@@ -440,12 +440,13 @@ public:
             Close();
     }
 
-    // A step in a transaction of its own while the running program thread gives way; false when it could
-    // not be taken (no connection, the file locked by another copy of the program).
+    // A step in a transaction of its own while the running program thread gives way, when a merge is under
+    // way or a level holds MergeAt segments; false when none was due or it could not be taken (no
+    // connection, the file locked by another copy of the program).
     bool Step(bool& merged)
     {
         merged = false;
-        if (!db_)
+        if (!db_ || !Due())
             return false;
         bool stepped = false;
         RunBesideProgram([this, &merged, &stepped] {
@@ -469,6 +470,25 @@ public:
     }
 
 private:
+    // Whether a step has work: a level holds MergeAt segments, or a merge left its place in the FTS table's
+    // hint. A read of two small tables, on the program's thread.
+    bool Due()
+    {
+        const QByteArray sql =
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 GROUP BY level HAVING count(*) >= %3) OR "
+                           "EXISTS (SELECT 1 FROM %2 WHERE id = 1 AND length(value) > 0)")
+                .arg(Name(*table_, "_Words_segdir"), Name(*table_, "_Words_stat"))
+                .arg(MergeAt)
+                .toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        bool due = true; // a read that fails leaves the step to find out
+        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            due = sqlite3_column_int(statement, 0) != 0;
+        sqlite3_finalize(statement);
+        return due;
+    }
+
     const Table* table_ = nullptr;
     sqlite3* db_ = nullptr;
 };
