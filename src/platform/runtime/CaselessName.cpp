@@ -4,7 +4,7 @@ namespace jornix {
 
 namespace {
 
-// FNV-1a over UTF-16 units, each folded as QString::toCaseFolded folds it.
+// FNV-1a over UTF-16 units: ASCII letters lowered here (`ascii`), any other text folded by the caller.
 size_t HashUnits(const QChar* units, qsizetype count, size_t seed, bool ascii)
 {
     size_t hash = seed ^ size_t(1469598103934665603ULL);

@@ -45,9 +45,8 @@ Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields
 // some times as many terms without their endings), or a part of a merge of the index's segments, which
 // the fill makes before any would be made at once within a write. The rows written meanwhile are kept by the
 // triggers where the fill has passed them, else taken by the fill as they are when it reaches them. The turn
-// that takes the last row makes the index whole
-// (`finished`). `done`: how far the turn has come, in the units of FillLeft.
-// Without `merge` the turn leaves the merges to its caller, who takes them before the turn.
+// that takes the last row makes the index whole (`finished`). `done`: how far the turn has come, in the
+// units of FillLeft. Without `merge` the turn leaves the merges to its caller, who takes them before it.
 Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done,
                 bool merge = true);
 qint64 FillLeft(RecordFile& file, const Table& table); // about how many rows and terms are left
