@@ -19,7 +19,7 @@
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
 #include "journal/LogEventWindows.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 
 #include <QLineEdit>

@@ -146,7 +146,7 @@ private slots:
         preview->SetZoom(0);
         QCOMPARE(preview->PageImage().size(), whole);
         QVERIFY(HasInk(preview->PageImage(), QRect(QPoint(0, 0), whole / 4)));
-        Grab(preview, "preview");
+        SavePicture(preview, "preview");
 
         // Print asks for the printer and the pages, and the preview comes back after it.
         preview->findChild<QPushButton*>("printButton")->click();
@@ -260,7 +260,7 @@ private slots:
         dialog->findChild<QRadioButton*>("somePages")->setChecked(true);
         dialog->findChild<QSpinBox*>("fromPage")->setValue(2);
         dialog->findChild<QSpinBox*>("toPage")->setValue(2);
-        Grab(dialog, QString("print-options %1").arg(QTest::currentDataTag()));
+        SavePicture(dialog, QString("print-options %1").arg(QTest::currentDataTag()));
         dialog->findChild<QPushButton*>(confirmed ? "okButton" : "cancelButton")->click();
         QVERIFY(WaitForProgramThreads());
         QCOMPARE(answer, result);
