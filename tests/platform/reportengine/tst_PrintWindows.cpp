@@ -293,14 +293,21 @@ private slots:
         prn.write((settings + "File=" + printed + "\n").toUtf8());
         prn.close();
 
+        // The file names the program that made it, as the program calls itself.
+        const QString program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Test Journal"));
         ReportJobs engine;
         const int job = engine.LlJobOpen(1);
         QCOMPARE(engine.LlSetPrinterToDefaultA(job, 2, Path("tasks")), Ok);
         QCOMPARE(engine.LlPrintWithBoxStartA(job, 2, Path("tasks"), 0x100, 3, nullptr, "Jornix - Tasks"), Ok);
         PrintRecords(engine, job, 10);
+        QCoreApplication::setApplicationName(program);
         QCOMPARE(engine.Job(job)->filesWritten, QStringList{printed});
         const QString info = Run("pdfinfo", {printed});
         QVERIFY2(info.contains(pageSize), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("^Creator: +Test Journal$"),
+                                                  QRegularExpression::MultilineOption)),
+                 qPrintable(info));
 
         QPrinter printer;
         ConfigurePrinter(printer, engine.Job(job)->printer, QSizeF(210, 297));
