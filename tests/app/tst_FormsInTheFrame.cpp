@@ -12,7 +12,7 @@
 #include "InTheFrame.h"
 #include "OnScreen.h"
 #include "core/DataFolder.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 

@@ -21,7 +21,7 @@
 #include "OnScreen.h"
 #include "WindowFlaws.h"
 #include "core/DataFolder.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 

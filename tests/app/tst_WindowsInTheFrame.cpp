@@ -9,7 +9,7 @@
 #include "reports/ReportsProcedures.h"
 
 #include "core/DataFolder.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "InTheFrame.h"
 #include "OnScreen.h"
 #include "platform/framework/MessageRecorder.h"

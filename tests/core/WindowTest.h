@@ -119,17 +119,20 @@ inline void InsertNumbered(Table& table, const std::vector<Fields>& records,
     QVERIFY(transaction.Commit());
 }
 
-// Deletes every record of the table, which the test has opened.
+// Deletes every record of the table, which the test has opened, in one transaction.
 inline void RemoveAll(FileManager& access)
 {
     Table& table = access.GetTable();
     View all(table);
     std::vector<ViewRow> rows;
     QVERIFY(all.Read({}, Direction::Forward, 100000, rows));
+    Transaction transaction(table);
+    QVERIFY(transaction.Begin());
     for (const ViewRow& row : rows) {
         QVERIFY(table.FetchRow(row.position.rowId));
         QVERIFY(table.Delete());
     }
+    QVERIFY(transaction.Commit());
 }
 
 // The user "me" with this unique id is signed in, with full access to every area.

@@ -65,8 +65,10 @@ private slots:
         QVERIFY(installed.size() <= QFileInfo(QStringLiteral(JORNIX_PROGRAM_DIR "/jornix")).size());
         QVERIFY(!installed.contains(".debug_info"));
         QVERIFY(!installed.contains(".symtab"));
-        // What the build wrote into DefaultData (the first-run samples, the factory layouts) is installed too.
-        for (const QString& sample : {"sample1.tx", "sample2.tx", "sample1.wav", "Jornix10/LogFile.TPS", "jx_1.rpt", "jx_17.bmp"})
+        // What the build wrote into DefaultData (the first-run samples, the factory layouts) is installed
+        // too.
+        for (const char* sample :
+             {"sample1.tx", "sample2.tx", "sample1.wav", "Jornix10/LogFile.TPS", "jx_1.rpt", "jx_17.bmp"})
             QCOMPARE(Read(program + "/DefaultData/" + sample),
                      Read(QStringLiteral(JORNIX_PROGRAM_DIR "/DefaultData/") + sample));
         QVERIFY(!Read(program + "/DefaultData/sample1.tx").isEmpty());

@@ -11,6 +11,7 @@
 
 #include "core/WindowTest.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 
 #include <QDir>
 #include <QImage>
@@ -342,14 +343,6 @@ QStringList Texts(const BrowseList& list, int column)
     return texts;
 }
 
-// With JORNIX_PICTURES set, the window's picture goes to that folder, to be looked at.
-void SavePicture(QWidget* window, const QString& name)
-{
-    const QString pictures = qEnvironmentVariable("JORNIX_PICTURES");
-    if (!pictures.isEmpty())
-        QVERIFY(window->grab().save(QDir(pictures).filePath(name + QStringLiteral(".png"))));
-}
-
 DayLists* OpenDayLists()
 {
     return static_cast<DayLists*>(FindWindow(QStringLiteral("DayLists")));
@@ -488,7 +481,7 @@ private slots:
         QCOMPARE(Texts(pane->due, 1), due ? (QStringList{"No date", "Yesterday"}) : QStringList{});
         QCOMPARE(States(*pane, pane->button, PaneButtons), buttons);
         QCOMPARE(PopupItems(pane->due), popup);
-        SavePicture(folder->frame.frame.Root(), QStringLiteral("DuePane ") + QTest::currentDataTag());
+        test::SavePicture(folder->frame.frame.Root(), QStringLiteral("DuePane ") + QTest::currentDataTag());
     }
 
     // Each list asks its own form, on the record highlighted in that list.
@@ -716,7 +709,7 @@ private slots:
 
         // Where no text is drawn: the right end of each cell; without the focus frame over the current row.
         tree->clearFocus();
-        SavePicture(tasks->window.Root(), QStringLiteral("TaskList"));
+        test::SavePicture(tasks->window.Root(), QStringLiteral("TaskList"));
         const QImage picture = tree->viewport()->grab().toImage();
         const auto colourAt = [&](int row, int column) {
             const QRect cell = tree->visualRect(model->index(row, column));
@@ -755,7 +748,7 @@ private slots:
         // The log-type tabs hold no controls: only their tab bar shows, right above the list.
         auto* tabs = qobject_cast<QTabWidget*>(window->window.Widget(window->logTypes));
         QCOMPARE(tabs->height(), tabs->tabBar()->sizeHint().height());
-        SavePicture(root, QStringLiteral("DayLists"));
+        test::SavePicture(root, QStringLiteral("DayLists"));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/framework/WindowController.h"
 
+#include "SavePicture.h"
+
 #include <QRect>
 #include <QtTest>
 #include <QWidget>
@@ -16,7 +18,5 @@ inline void CheckWindowPicture(jornix::WindowController& window, const QString& 
             QVERIFY2(
                 QRect(QPoint(), root->size()).contains(QRect(child->mapTo(root, QPoint()), child->size())),
                 qPrintable(child->objectName()));
-    const QString folder = qEnvironmentVariable("JORNIX_PICTURES");
-    if (!folder.isEmpty())
-        root->grab().save(folder + "/" + name + ".png");
+    jornix::test::SavePicture(root, name);
 }

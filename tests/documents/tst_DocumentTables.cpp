@@ -3,7 +3,7 @@
 #include "documents/MeasurementUnits.h"
 #include "documents/TableAttributesDialog.h"
 #include "documents/TableDimensions.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/richtext/ImageObjects.h"
 #include "platform/richtext/PagePainter.h"
@@ -519,7 +519,7 @@ private slots:
         dimensions->findChild<QSpinBox*>(QStringLiteral("Rows"))->setValue(3);
         dimensions->findChild<QPushButton*>(QStringLiteral("OK"))->click();
         WaitForProgramThreads(5000);
-        for (const QString scope : {QStringLiteral("Cell"), QStringLiteral("All Cells")}) {
+        for (const QString& scope : {QStringLiteral("Cell"), QStringLiteral("All Cells")}) {
             QWidget* attributes = openWindow(QStringLiteral("TableAttributes"));
             QVERIFY(attributes);
             QGroupBox* cells = nullptr;

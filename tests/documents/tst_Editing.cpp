@@ -6,7 +6,7 @@
 #include "documents/TabsDialog.h"
 #include "documents/MeasurementUnits.h"
 #include "documents/FindReplaceDialog.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/ProgramThreads.h"

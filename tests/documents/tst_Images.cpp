@@ -3,7 +3,7 @@
 #include "documents/ImageAttributesDialog.h"
 #include "documents/MeasurementUnits.h"
 #include "documents/ParagraphFramesDialog.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/richtext/DocumentImages.h"

@@ -194,7 +194,9 @@ private slots:
         SetCommonDialogSink([&](const CommonDialogRequest& request) {
             request.printer->setOutputFormat(QPrinter::PdfFormat);
             request.printer->setOutputFileName(folder.filePath("chosen.pdf"));
-            return CommonDialogAnswer{true};
+            CommonDialogAnswer answer;
+            answer.accepted = true;
+            return answer;
         });
         QVERIFY(AskPrinter(ProgramPrinter(), QStringLiteral("Printer Setup")));
         SetCommonDialogSink({});

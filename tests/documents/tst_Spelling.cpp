@@ -1,7 +1,7 @@
 #include "DocumentEditor.h"
 
 #include "documents/SpellCheckDialog.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/richtext/SpellChecker.h"
 #include "platform/runtime/ProgramThreads.h"

@@ -2,7 +2,7 @@
 
 #include "documents/MeasurementUnits.h"
 #include "documents/StylesDialog.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/richtext/ButtonBar.h"
 
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "platform/framework/WindowController.h"
 #include "platform/runtime/DayNumbers.h"
 #include "platform/store/Table.h"
+#include "platform/store/Transaction.h"
 #include "platform/store/View.h"
 
 #include "core/WindowTest.h"
@@ -58,6 +59,21 @@ inline qint32 AddEvent(const LogEvent& event)
     if (access.Insert() != 0)
         qWarning("The event %s was not written", qPrintable(event.description));
     return buffer.Long(access.GetTable().FieldIndex(QStringLiteral("LOG:LogNum")));
+}
+
+// The events written as AddEvent writes each, all in one transaction: many events then cost one commit, and
+// one flush to the disk, rather than one each. Their numbers, in order.
+inline std::vector<qint32> AddEvents(const std::vector<LogEvent>& events)
+{
+    std::vector<qint32> numbers;
+    Transaction transaction(AccessLOG->GetTable());
+    if (const Status begun = transaction.Begin(); !begun)
+        qWarning("The events could not be written: %s", qPrintable(begun.Message()));
+    for (const LogEvent& event : events)
+        numbers.push_back(AddEvent(event));
+    if (const Status committed = transaction.Commit(); !committed)
+        qWarning("The events were not written: %s", qPrintable(committed.Message()));
+    return numbers;
 }
 
 inline void RemoveEvents()

@@ -20,8 +20,8 @@ struct Definition
     int field = 0;
     int type = MiscControlType::TextBox;
     QString prompt;
-    QString defaultValue;
-    QString list;
+    QString defaultValue = {};
+    QString list = {};
     QString picture = QStringLiteral("@s255");
     bool shown = true;
 };

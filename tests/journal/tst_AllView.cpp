@@ -14,7 +14,7 @@
 
 #include "core/DataFolder.h"
 #include "journal/LogEventWindows.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 
 #include <QLineEdit>

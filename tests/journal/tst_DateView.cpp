@@ -21,7 +21,7 @@
 
 #include "core/WindowTest.h"
 #include "journal/LogEventWindows.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/help/HelpViewer.h"

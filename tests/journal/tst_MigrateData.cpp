@@ -17,7 +17,7 @@
 #include "platform/store/StatementWork.h"
 #include "platform/store/Table.h"
 
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 

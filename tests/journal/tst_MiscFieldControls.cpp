@@ -9,7 +9,7 @@
 #include "core/WindowTest.h"
 #include "journal/EventForm.h"
 #include "journal/MiscDefinitions.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 

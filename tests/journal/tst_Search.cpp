@@ -19,7 +19,7 @@
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
 #include "journal/LogEventWindows.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 
 #include <QLineEdit>
@@ -44,19 +44,22 @@ QString DateText(const QDate& date)
 
 void AddEvents()
 {
-    AddEvent({"Team Meeting", TheDay, 2});
-    AddEvent({"Dentist", TheDay.addDays(-2), 1, 0, Me, {{"LOG:LogLocation", "Main street"}}});
-    AddEvent({"Lunch", TheDay.addDays(1), 3, 0, Me,
-              {{"LOG:LogMiniNotes", "with the meeting notes"}, {"LOG:LogDoc", StoredDocument("pelican")}}});
-    AddEvent({"My diary", TheDay, 1, 1, Me, {{"LOG:LogDoc", StoredDocument("a heron at the lake")}}});
-    AddEvent({"Their diary", TheDay, 1, 1, Another, {{"LOG:LogDoc", StoredDocument("a heron and a pelican")}}});
+    const std::vector<std::pair<QString, QVariant>> lunchNotes{{"LOG:LogMiniNotes", "with the meeting notes"},
+                                                               {"LOG:LogDoc", StoredDocument("pelican")}};
+    test::AddEvents(
+        {{"Team Meeting", TheDay, 2},
+         {"Dentist", TheDay.addDays(-2), 1, 0, Me, {{"LOG:LogLocation", "Main street"}}},
+         {"Lunch", TheDay.addDays(1), 3, 0, Me, lunchNotes},
+         {"My diary", TheDay, 1, 1, Me, {{"LOG:LogDoc", StoredDocument("a heron at the lake")}}},
+         {"Their diary", TheDay, 1, 1, Another, {{"LOG:LogDoc", StoredDocument("a heron and a pelican")}}}});
 }
 
 // 60 events, each with notes about a budget; their numbers with their description and notes.
 std::vector<std::pair<qint32, QString>> AddNotedEvents()
 {
     test::RemoveEvents();
-    std::vector<std::pair<qint32, QString>> events;
+    std::vector<test::LogEvent> events;
+    QStringList texts;
     for (int n = 0; n < 60; ++n) {
         QString note = n % 10 == 3 ? QStringLiteral("no money talk") : QStringLiteral("the budget for ");
         if (n % 10 == 7)
@@ -64,11 +67,15 @@ std::vector<std::pair<qint32, QString>> AddNotedEvents()
         note += n % 7 == 0 ? QStringLiteral("next quarter") : QStringLiteral("quarter next");
         if (n % 25 == 0)
             note += QStringLiteral(", a gannet flew by");
-        const qint32 number =
-            AddEvent({QStringLiteral("Entry %1").arg(n), TheDay, 1, 0, Me, {{"LOG:LogDoc", StoredDocument(note)}}});
-        events.emplace_back(number, QStringLiteral("Entry %1 ").arg(n) + note);
+        events.push_back(
+            {QStringLiteral("Entry %1").arg(n), TheDay, 1, 0, Me, {{"LOG:LogDoc", StoredDocument(note)}}});
+        texts << QStringLiteral("Entry %1 ").arg(n) + note;
     }
-    return events;
+    const std::vector<qint32> numbers = test::AddEvents(events);
+    std::vector<std::pair<qint32, QString>> written;
+    for (std::size_t n = 0; n < numbers.size(); ++n)
+        written.emplace_back(numbers[n], texts[qsizetype(n)]);
+    return written;
 }
 
 std::vector<int> formRequests;
@@ -482,12 +489,14 @@ private slots:
         QFETCH(int, listed);
         test::RemoveEvents();
         const QDate first = TheDay.addDays(-400);
+        std::vector<test::LogEvent> events;
         for (int n = 0; n < 300; ++n) {
             QString description = QStringLiteral("Entry %1").arg(n);
             if (n % 50 == 10)
                 description += n % 100 == 10 ? QStringLiteral(", a Gannet") : QStringLiteral(", a gannet");
-            AddEvent({description, first.addDays(n), 1});
+            events.push_back({description, first.addDays(n), 1});
         }
+        test::AddEvents(events);
         test::MessageRecorder boxes;
         WindowController* search = Open();
         Tick(*search, QStringLiteral("SRCH:MatchCase"), matchCase);

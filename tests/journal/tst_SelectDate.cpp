@@ -4,7 +4,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayNumbers.h"
 
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -17,7 +17,7 @@
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
 #include "journal/MiscDefinitions.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/sound/WaveFixtures.h"

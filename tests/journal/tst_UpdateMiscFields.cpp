@@ -11,7 +11,7 @@
 #include "platform/store/Table.h"
 
 #include "core/WindowTest.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/WindowTest.h"
 #include "journal/EventForm.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/sound/FakeSoundDevice.h"

@@ -18,6 +18,8 @@
 
 #include "platform/runtime/DayNumbers.h"
 
+#include "SavePicture.h"
+
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QDir>
@@ -82,11 +84,7 @@ inline void CheckPicture(WindowController& window, const QString& name)
         const QRect inRoot(widget->mapTo(root, QPoint(0, 0)), widget->size());
         QVERIFY2(root->rect().contains(inRoot), qPrintable(name + ": " + widget->objectName()));
     }
-    const QString pictures = qEnvironmentVariable("JORNIX_PICTURES");
-    if (!pictures.isEmpty()) {
-        QDir().mkpath(pictures);
-        QVERIFY(root->grab().save(QDir(pictures).filePath(name + ".png")));
-    }
+    SavePicture(root, name);
 }
 
 } // namespace jornix::test

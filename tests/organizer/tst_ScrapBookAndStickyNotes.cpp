@@ -637,9 +637,7 @@ private slots:
         QCOMPARE(pane->window.Widget(ControlNumber(*pane, "CloseX"))->toolTip(),
                  QStringLiteral("Close Window"));
         CheckPicture(*pane, procedure);
-        if (const QString pictures = qEnvironmentVariable("JORNIX_PICTURES"); !pictures.isEmpty())
-            QVERIFY(folder->frame.frame.Root()->grab().save(
-                QDir(pictures).filePath(procedure + " in the frame.png")));
+        test::SavePicture(folder->frame.frame.Root(), procedure + " in the frame");
         test::MessageRecorder boxes;
         boxes.answers = {answer};
         Press(*pane, "CloseX");

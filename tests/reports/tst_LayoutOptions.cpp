@@ -1,8 +1,11 @@
 #include "reports/PackLayoutOptions.h"
 
+#include "reports/FactoryOptions.h"
+
 #include <QTest>
 
 using namespace jornix;
+using namespace jornix::test;
 
 // The default print options of a layout, packed into and read back from its memo.
 class LayoutOptionsTest : public QObject
@@ -14,11 +17,11 @@ private slots:
     {
         QTest::addColumn<int>("area");
         QTest::addColumn<QString>("memo");
-        QTest::newRow("log events") << 1 << "5|1|0|1|0|0|";
-        QTest::newRow("tasks") << 2 << "12|1|1|0|0|1|0|0|1|0|0|1|1|";
-        QTest::newRow("contacts") << 3 << "1|1|";
-        QTest::newRow("reminders") << 4 << "7|1|1|1|1|1|0|0|";
-        QTest::newRow("scrap book") << 6 << "1|1|";
+        QTest::newRow("log events") << 1 << LogEventOptions;
+        QTest::newRow("tasks") << 2 << TaskOptions;
+        QTest::newRow("contacts") << 3 << ContactOptions;
+        QTest::newRow("reminders") << 4 << ReminderOptions;
+        QTest::newRow("scrap book") << 6 << OneRecordOptions;
         QTest::newRow("area 9") << 9 << "";
         QTest::newRow("area 0") << 0 << "";
     }
@@ -49,10 +52,8 @@ private slots:
                                                 << "1|2|";
         QTest::newRow("dates kept") << 1 << "5|3|2|2|45000|45100|"
                                     << "5|3|2|2|45000|45100|";
-        QTest::newRow("blank memo") << 2 << ""
-                                    << "12|1|1|0|0|1|0|0|1|0|0|1|1|";
-        QTest::newRow("count alone") << 4 << "7"
-                                     << "7|1|1|1|1|1|0|0|";
+        QTest::newRow("blank memo") << 2 << "" << TaskOptions;
+        QTest::newRow("count alone") << 4 << "7" << ReminderOptions;
         QTest::newRow("other area") << 9 << "5|1|"
                                     << "";
     }

@@ -20,6 +20,7 @@
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/reportengine/RecordingReportEngine.h"
+#include "reports/FactoryOptions.h"
 #include "reports/PrintOptionsTest.h"
 
 #include <QAbstractButton>
@@ -256,10 +257,10 @@ private slots:
     {
         QTest::addColumn<int>("area");
         QTest::addColumn<QString>("memo");
-        QTest::newRow("log events") << 1 << "5|1|0|1|0|0|";
-        QTest::newRow("tasks") << 2 << "12|1|1|0|0|1|0|0|1|0|0|1|1|";
-        QTest::newRow("contacts") << 3 << "1|1|";
-        QTest::newRow("reminders") << 4 << "7|1|1|1|1|1|0|0|";
+        QTest::newRow("log events") << 1 << test::LogEventOptions;
+        QTest::newRow("tasks") << 2 << test::TaskOptions;
+        QTest::newRow("contacts") << 3 << test::ContactOptions;
+        QTest::newRow("reminders") << 4 << test::ReminderOptions;
     }
     void aNewLayoutTakesTheAreaAndPacksItsInitialOptions()
     {

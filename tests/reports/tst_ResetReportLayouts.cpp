@@ -18,6 +18,7 @@
 #include "reports/ResetReportLayouts.h"
 
 #include "platform/runtime/DayNumbers.h"
+#include "reports/FactoryOptions.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -234,7 +235,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QVariantList>("wmf"); // loop, width, height
-        const QString log = "5|1|0|1|0|0|", task = "12|1|1|0|0|1|0|0|1|0|0|1|1|", reminder = "7|1|1|1|1|1|0|0|";
+        const QString &log = test::LogEventOptions, &task = test::TaskOptions, &reminder = test::ReminderOptions;
         const QVariantList noWmf{0, 0.0, 0.0};
         const auto row = [](int ref, int area, const char* description, QVariantList options, QString filter,
                             QString notes, QVariantList wmf) {
@@ -251,9 +252,9 @@ private slots:
             "details will also be printed, so the Log Notes will be limited in size when printing greater than "
             "one page.",
             {1, 7.5, 6.5});
-        row(5, 3, "Summary Contact List", {1, 1, 2, 1, 1}, "1|1|", "Summary Report of Contacts", noWmf);
-        row(6, 3, "Avery Laser Labels", {3, 2, 2, 1, 1}, "1|1|", "1\" x 2 5/8\" (30 labels/sheet)", noWmf);
-        row(7, 3, "Detail Contact", {1, 2, 2, 1, 1}, "1|1|", "Detail Contact", noWmf);
+        row(5, 3, "Summary Contact List", {1, 1, 2, 1, 1}, test::ContactOptions, "Summary Report of Contacts", noWmf);
+        row(6, 3, "Avery Laser Labels", {3, 2, 2, 1, 1}, test::ContactOptions, "1\" x 2 5/8\" (30 labels/sheet)", noWmf);
+        row(7, 3, "Detail Contact", {1, 2, 2, 1, 1}, test::ContactOptions, "Detail Contact", noWmf);
         row(8, 2, "Summary Report Sorted by Task Description", {1, 1, 2, 1, 1}, task,
             "This report will print a simple summary list of Tasks sorted by Task Description.", noWmf);
         row(9, 2, "Detail Report", {1, 2, 2, 1, 1}, task,
@@ -262,8 +263,8 @@ private slots:
             "This report will print a simple summary list of Tasks grouped by Task Priority.", noWmf);
         row(11, 4, "Reminder Summary", {1, 1, 2, 1, 1}, reminder, "Reminder Summary", noWmf);
         row(12, 4, "Reminder (Detail)", {1, 2, 2, 1, 1}, reminder, "Reminder (Detail)", noWmf);
-        row(13, 5, "Sticky Notes (Detail)", {1, 2, 2, 1, 1}, "1|1|", "Sticky Notes (Detail)", noWmf);
-        row(14, 6, "Scrap Book (Detail)", {1, 2, 2, 1, 1}, "1|1|", "Scrap Book (Detail)", noWmf);
+        row(13, 5, "Sticky Notes (Detail)", {1, 2, 2, 1, 1}, test::OneRecordOptions, "Sticky Notes (Detail)", noWmf);
+        row(14, 6, "Scrap Book (Detail)", {1, 2, 2, 1, 1}, test::OneRecordOptions, "Scrap Book (Detail)", noWmf);
         row(15, 1, "Larger Formatted Log Notes", {2, 3, 2, 1, 1}, log,
             "This report will use the special WMF loop to print the formatted Log Notes text. No Log Event "
             "details will be printed. Use this report when you want to print more of the formatted Log Notes.",

@@ -4,6 +4,7 @@
 #include "platform/reportengine/PageSpool.h"
 #include "platform/reportengine/TextLines.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
@@ -36,7 +37,7 @@ public:
         RECT frame{0, 0, LONG(std::lround(paper.width() * 100)), LONG(std::lround(paper.height() * 100))};
         // The program's name and the title, each ending with a NUL, and a NUL after both. libEMF copies the
         // description in whole words, so NULs beyond the end keep it from reading past the buffer.
-        std::string description = "Jornix";
+        std::string description = QCoreApplication::applicationName().toLatin1().toStdString();
         description.push_back('\0');
         description += title.toLatin1().toStdString(); // the file's code page: other characters as "?"
         description.append(16, '\0');
@@ -155,7 +156,7 @@ private:
 class MemoryFile
 {
 public:
-    MemoryFile() : fd_(memfd_create("jornix-page.emf", MFD_CLOEXEC)) {}
+    MemoryFile() : fd_(memfd_create("page.emf", MFD_CLOEXEC)) {}
     ~MemoryFile()
     {
         if (fd_ >= 0)

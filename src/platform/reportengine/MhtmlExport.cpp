@@ -4,6 +4,7 @@
 #include "platform/reportengine/HtmlExport.h"
 #include "platform/reportengine/PageSpool.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QUuid>
 
@@ -41,11 +42,12 @@ QByteArray HeaderText(const QString& text)
 bool WriteMhtml(const ExportSource& source, ExportFiles& files, QString& error)
 {
     const int lastPage = source.spool.PageCount();
-    const QByteArray boundary = "----=_Jornix_" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const QByteArray boundary = "----=_Part_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     const auto write = [&](QIODevice& out) {
         const auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
         const QByteArray header =
-            "From: <Saved by Jornix>\r\nSubject: " + HeaderText(source.title) +
+            "From: <Saved by " + HeaderText(QCoreApplication::applicationName()) +
+            ">\r\nSubject: " + HeaderText(source.title) +
             "\r\nDate: " + QDateTime::currentDateTimeUtc().toString(Qt::RFC2822Date).toLatin1() +
             "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related; type=\"text/html\"; "
             "boundary=\"" +

@@ -2,12 +2,15 @@
 
 #include "platform/reportengine/SpoolFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace jornix {
 
 PageSpool::PageSpool()
-    : folder_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jornix-pages-XXXXXX")))
+    : folder_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') +
+                                              QCoreApplication::applicationName() +
+                                              QStringLiteral("-pages-XXXXXX")))
 {
     if (!folder_->isValid()) {
         error_ = QStringLiteral("the page folder cannot be made: %1").arg(folder_->errorString());

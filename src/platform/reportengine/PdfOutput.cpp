@@ -4,6 +4,7 @@
 #include "platform/reportengine/PageSpool.h"
 #include "platform/runtime/SafeFileWriter.h"
 
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,7 +36,7 @@ bool WritePdf(PageSpool& spool, const QList<int>& pages, const QString& path, co
         QPdfWriter writer(&file.Device());
         writer.setResolution(600);
         writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Jornix"));
+        writer.setCreator(QCoreApplication::applicationName());
         writer.setPageSize(QPageSize(first.paper, QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;

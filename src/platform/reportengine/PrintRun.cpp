@@ -7,6 +7,7 @@
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/ShellOpen.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -99,7 +100,7 @@ bool PrintRunPages(const ReportJob& job, PageSpool& spool, const QList<int>& pag
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer, job.printer, QSizeF(job.layout.paper.width, job.layout.paper.height));
     printer.setDocName(RunTitle(job));
-    printer.setCreator(QStringLiteral("Jornix"));
+    printer.setCreator(QCoreApplication::applicationName());
     const bool printed = PrintPages(printer, spool, pages, progress, error);
     if (printer.outputFormat() == QPrinter::PdfFormat)
         file = printer.outputFileName();

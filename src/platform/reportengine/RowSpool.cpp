@@ -2,6 +2,7 @@
 
 #include "platform/reportengine/SpoolFile.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 
@@ -9,7 +10,9 @@ namespace jornix {
 
 RowSpool::RowSpool(QStringList columns)
     : columns_(std::move(columns)),
-      folder_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jornix-rows-XXXXXX")))
+      folder_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') +
+                                              QCoreApplication::applicationName() +
+                                              QStringLiteral("-rows-XXXXXX")))
 {
     if (!folder_->isValid()) {
         error_ = QStringLiteral("the row folder cannot be made: %1").arg(folder_->errorString());

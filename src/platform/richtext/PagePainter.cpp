@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -101,7 +102,7 @@ QByteArray WritePdf(const QTextDocument& document, const PageSettings& page)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Jornix"));
+        writer.setCreator(QCoreApplication::applicationName());
         writer.setPageSize(
             QPageSize(pages.PageSizePoints(), QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));

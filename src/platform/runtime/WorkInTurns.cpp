@@ -27,7 +27,7 @@ public:
         : QWidget(nullptr, Qt::Dialog), bar_(new QProgressBar(this)), total_(qMax<qint64>(total, 1))
     {
         setObjectName(work.windowName);
-        setWindowTitle(QStringLiteral("Jornix"));
+        setWindowTitle(QCoreApplication::applicationName());
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(work.text, this));
         layout->addWidget(bar_);

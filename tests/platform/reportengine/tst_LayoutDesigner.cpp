@@ -260,7 +260,7 @@ private slots:
         const QImage sketch(File(QStringLiteral("jx_1.bmp")));
         QCOMPARE(sketch.size(), QSize(595, 842)); // A4 at 72 dots per inch
         QVERIFY(Ink(sketch, QRect(0, 0, 595, 100)) > 100);
-        Grab(designer, QStringLiteral("designer-list"));
+        SavePicture(designer, QStringLiteral("designer-list"));
 
         CloseUnchanged(run);
         QVERIFY(boxes.boxes.isEmpty()); // nothing left to save: no question
@@ -415,8 +415,8 @@ private slots:
         QCOMPARE(editor->FormulaText(), QStringLiteral("Task.Description"));
         editor->findChild<QPlainTextEdit*>(QStringLiteral("formulaText"))
             ->setPlainText(QStringLiteral("Cond(Task.Completed, \"Done: \", \"Open: \") & Task.Description"));
-        Grab(editor, QStringLiteral("formula-editor"));
-        Grab(designer, QStringLiteral("designer-text"));
+        SavePicture(editor, QStringLiteral("formula-editor"));
+        SavePicture(designer, QStringLiteral("designer-text"));
         editor->findChild<QPushButton*>(QStringLiteral("formulaCancel"))->click();
         QVERIFY(WaitForProgramThreads());
         CloseWithoutSaving(run);
@@ -588,7 +588,7 @@ private slots:
         QVERIFY(!run.finished);
         QCOMPARE(Contents(path), before);
         QDir(LayoutBackupPath(path)).removeRecursively();
-        Grab(designer, QStringLiteral("designer-fixture"));
+        SavePicture(designer, QStringLiteral("designer-fixture"));
         Trigger(designer, "actionSave");
         QVERIFY(Contents(path) != before);
         QCOMPARE(Contents(LayoutBackupPath(path)), before);
@@ -623,7 +623,7 @@ private slots:
         Trigger(designer, "actionInsertText");
         QCOMPARE(designer->findChild<QWidget*>(QStringLiteral("textContinues"))->isVisibleTo(designer),
                  type == ProjectType::Card);
-        Grab(designer, QStringLiteral("designer-new-%1").arg(int(type)));
+        SavePicture(designer, QStringLiteral("designer-new-%1").arg(int(type)));
         Trigger(designer, "actionUndo");
         CloseUnchanged(run);
         QVERIFY(!QFileInfo::exists(path)); // nothing to save, nothing written
@@ -729,7 +729,7 @@ private slots:
         QVERIFY(landscape);
         landscape->click();
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"))->setValue(25);
-        Grab(dialog, QStringLiteral("page-setup"));
+        SavePicture(dialog, QStringLiteral("page-setup"));
 
         dialog->accept();
         QVERIFY(WaitForProgramThreads());
@@ -789,7 +789,7 @@ private slots:
         const QImage page = designer->Canvas().grab().toImage();
         const int reds = Pixels(page, page.rect(), [](QRgb pixel) { return pixel == qRgb(255, 0, 0); });
         QVERIFY(reds > 100);
-        Grab(designer, QStringLiteral("designer-kinds"));
+        SavePicture(designer, QStringLiteral("designer-kinds"));
         Trigger(designer, "actionPreview");
         QVERIFY(boxes.boxes.isEmpty());
         auto* preview = Visible<PreviewWindow>();

@@ -146,7 +146,7 @@ private slots:
         preview->SetZoom(0);
         QCOMPARE(preview->PageImage().size(), whole);
         QVERIFY(HasInk(preview->PageImage(), QRect(QPoint(0, 0), whole / 4)));
-        Grab(preview, "preview");
+        SavePicture(preview, "preview");
 
         // Print asks for the printer and the pages, and the preview comes back after it.
         preview->findChild<QPushButton*>("printButton")->click();
@@ -260,7 +260,7 @@ private slots:
         dialog->findChild<QRadioButton*>("somePages")->setChecked(true);
         dialog->findChild<QSpinBox*>("fromPage")->setValue(2);
         dialog->findChild<QSpinBox*>("toPage")->setValue(2);
-        Grab(dialog, QString("print-options %1").arg(QTest::currentDataTag()));
+        SavePicture(dialog, QString("print-options %1").arg(QTest::currentDataTag()));
         dialog->findChild<QPushButton*>(confirmed ? "okButton" : "cancelButton")->click();
         QVERIFY(WaitForProgramThreads());
         QCOMPARE(answer, result);
@@ -293,14 +293,21 @@ private slots:
         prn.write((settings + "File=" + printed + "\n").toUtf8());
         prn.close();
 
+        // The file names the program that made it, as the program calls itself.
+        const QString program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Test Journal"));
         ReportJobs engine;
         const int job = engine.LlJobOpen(1);
         QCOMPARE(engine.LlSetPrinterToDefaultA(job, 2, Path("tasks")), Ok);
         QCOMPARE(engine.LlPrintWithBoxStartA(job, 2, Path("tasks"), 0x100, 3, nullptr, "Jornix - Tasks"), Ok);
         PrintRecords(engine, job, 10);
+        QCoreApplication::setApplicationName(program);
         QCOMPARE(engine.Job(job)->filesWritten, QStringList{printed});
         const QString info = Run("pdfinfo", {printed});
         QVERIFY2(info.contains(pageSize), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("^Creator: +Test Journal$"),
+                                                  QRegularExpression::MultilineOption)),
+                 qPrintable(info));
 
         QPrinter printer;
         ConfigurePrinter(printer, engine.Job(job)->printer, QSizeF(210, 297));

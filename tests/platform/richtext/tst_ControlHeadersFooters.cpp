@@ -20,10 +20,18 @@ QImage redSquare()
     return image;
 }
 
+// The content of a document of this HTML alone.
+OwnFormatContent Html(const char* html)
+{
+    OwnFormatContent content;
+    content.html = QString::fromUtf8(html);
+    return content;
+}
+
 // A container of the version known, with the given HDFT payload after the HTML.
 QByteArray withHeaderFooterSection(const QByteArray& payload)
 {
-    QByteArray bytes = EncodeOwnFormat({QStringLiteral("<p>text</p>"), {}, {}});
+    QByteArray bytes = EncodeOwnFormat(Html("<p>text</p>"));
     char length[4];
     qToLittleEndian(quint32(payload.size()), length);
     return bytes + "HDFT" + QByteArray(length, 4) + payload;
@@ -86,7 +94,7 @@ private slots:
         RichTextControl control;
         control.SetHeaderFooterOn(HeaderFooter::Header, true);
         control.SetHeaderFooterText(HeaderFooter::Header, "old");
-        const QByteArray old = EncodeOwnFormat({QStringLiteral("<p>an old note</p>"), {}, {}});
+        const QByteArray old = EncodeOwnFormat(Html("<p>an old note</p>"));
         QVERIFY(control.Load(old, TextFormat::OwnFormat));
         QCOMPARE(control.Text(), QStringLiteral("an old note"));
         QVERIFY(!control.HeaderFooterOn(HeaderFooter::Header));
