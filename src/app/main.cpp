@@ -3,6 +3,7 @@
 #include "core/ProgramStart.h"
 #include "journal/JournalProcedures.h"
 #include "organizer/OrganizerProcedures.h"
+#include "platform/richtext/FontSubstitutes.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "reports/ReportsProcedures.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Jornix"));
     QApplication::setQuitOnLastWindowClosed(false); // the program ends when thread 1 ends, not before
+    jornix::PreferMetricCompatibleFonts();
     // Core's windows, then those of the journal, organizer and reports libraries.
     jornix::RegisterCoreProcedures();
     jornix::RegisterJournalProcedures();

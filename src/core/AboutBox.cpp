@@ -2,6 +2,7 @@
 
 #include "core/OpenLink.h"
 #include "core/StandardWindow.h"
+#include "platform/framework/ReadableColour.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -90,7 +91,9 @@ private:
         auto* label = static_cast<QLabel*>(window.Widget(text));
         label->setWordWrap(false);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        // A link's blue, made lighter where the desktop's window colour is dark.
+        const QColor link = ReadableOn(QColor(Qt::blue), label->palette().color(QPalette::Window));
+        label->setStyleSheet(QStringLiteral("color: %1; text-decoration: underline;").arg(link.name()));
         auto* layout = new QHBoxLayout(button);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(label);

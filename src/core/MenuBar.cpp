@@ -25,6 +25,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ namespace {
 
 using namespace MenuBarControl;
 constexpr int Groups = MenuBarStateRecord::Groups;
+// The headers' gradient, top to bottom, and the colour of their captions.
+const QColor HeaderTop(0xfd, 0xfd, 0xfd), HeaderBottom(0xc4, 0xc8, 0xd0), HeaderTextColour(Qt::black);
 // A layout skipped by the throttle is made up for once the burst is over, so the last Size is never lost.
 constexpr int DeferredLayout = MenuBarThrottle + 1;
 
@@ -130,6 +134,8 @@ private:
     void Apply(const MenuBarLayout& layout);
     void CopyLooks(int group, int item);
     void FitLabels(int group);
+    void FitHeaders();
+    void ShareFont(const std::vector<QWidget*>& widgets, const std::vector<int>& room);
     void TakeWindowEvent(const FrameworkEvent& event, bool& closing);
     void TakeControlEvent(const FrameworkEvent& event);
     void AskToClose();
@@ -191,10 +197,18 @@ MenuBarWindow::MenuBarWindow()
         auto* header = Add(Header(g), new QPushButton(GroupDescriptions[std::size_t(g)].caption),
                            NameOf(g) + QStringLiteral("Header"));
         header->setFlat(true);
+        // The caption lies on the header's own light gradient, whatever the desktop's palette: its colour
+        // goes with the gradient.
+        QPalette caption = header->palette();
+        for (const QPalette::ColorGroup state : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+                caption.setColor(state, role, HeaderTextColour);
+        caption.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x60, 0x64, 0x6c));
+        header->setPalette(caption);
         auto* image = Add(HeaderImage(g), new QLabel, NameOf(g) + QStringLiteral("HeaderImage"));
-        image->setStyleSheet(
-            QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, "
-                           "stop:1 #c4c8d0); border: 1px solid #6c7078;"));
+        image->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
+                                            "stop:1 %2); border: 1px solid #6c7078;")
+                                 .arg(HeaderTop.name(), HeaderBottom.name()));
         image->stackUnder(header);
         for (int j = 1; j <= MenuBarState.ItemCount[std::size_t(g)]; ++j) {
             auto* item = Add(ItemButton(g, j), new QToolButton, NameOf(g) + QStringLiteral("Item%1").arg(j));
@@ -479,6 +493,7 @@ void MenuBarWindow::Apply(const MenuBarLayout& layout)
                 CopyLooks(g, j);
         FitLabels(g);
     }
+    FitHeaders();
     dock_->show();
 }
 
@@ -486,28 +501,66 @@ void MenuBarWindow::Apply(const MenuBarLayout& layout)
 // the widest label to show whole under its icon ("Migrate from 1.0" in a bar of 100 pixels).
 void MenuBarWindow::FitLabels(int group)
 {
-    std::vector<QLabel*> labels;
+    std::vector<QWidget*> labels;
+    std::vector<int> room;
     for (int j = 1; j <= MenuBarState.ItemCount[std::size_t(group)]; ++j) {
         auto* label = static_cast<QLabel*>(controls_[std::size_t(ItemLabel(group, j))]);
-        if (!label->isHidden() && !label->text().isEmpty())
+        if (!label->isHidden() && !label->text().isEmpty()) {
             labels.push_back(label);
+            room.push_back(label->width() - 2 * label->margin());
+        }
     }
-    const auto fits = [&labels](const QFont& font) {
+    ShareFont(labels, room);
+}
+
+// The headers likewise, within the room their button leaves for the caption (a large desktop font in a
+// narrow bar).
+void MenuBarWindow::FitHeaders()
+{
+    std::vector<QWidget*> headers;
+    std::vector<int> room;
+    for (int g = 1; g <= Groups; ++g) {
+        auto* header = static_cast<QPushButton*>(controls_[std::size_t(Header(g))]);
+        if (header->isHidden())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(header);
+        option.features = QStyleOptionButton::Flat;
+        option.text = header->text();
+        headers.push_back(header);
+        room.push_back(
+            header->style()->subElementRect(QStyle::SE_PushButtonContents, &option, header).width());
+    }
+    ShareFont(headers, room);
+}
+
+// Gives the widgets one font, the bar's or the largest smaller one in which each widget's text fits its
+// room.
+void MenuBarWindow::ShareFont(const std::vector<QWidget*>& widgets, const std::vector<int>& room)
+{
+    const auto textOf = [](const QWidget* widget) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            return label->text();
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        return button ? button->text() : QString();
+    };
+    const auto fits = [&](const QFont& font) {
         const QFontMetrics metrics(font);
-        return std::all_of(labels.begin(), labels.end(), [&metrics](const QLabel* label) {
-            return metrics.horizontalAdvance(label->text()) + 2 * label->margin() <= label->width();
-        });
+        for (std::size_t n = 0; n < widgets.size(); ++n)
+            if (metrics.horizontalAdvance(textOf(widgets[n])) > room[n])
+                return false;
+        return true;
     };
     QFont font = dock_->font();
     constexpr int SmallestPixels = 6; // as the close button's
     for (int pixels = QFontInfo(font).pixelSize() - 1; !fits(font) && pixels >= SmallestPixels; --pixels)
         font.setPixelSize(pixels);
     const bool own = font != dock_->font();
-    for (QLabel* label : labels) {
-        if (!own && label->testAttribute(Qt::WA_SetFont))
-            label->setFont(QFont()); // back to the bar's own font
-        else if (own && label->font() != font)
-            label->setFont(font);
+    for (QWidget* widget : widgets) {
+        if (!own && widget->testAttribute(Qt::WA_SetFont))
+            widget->setFont(QFont()); // back to the bar's own font
+        else if (own && widget->font() != font)
+            widget->setFont(font);
     }
 }
 
@@ -529,7 +582,7 @@ void MenuBarWindow::CopyLooks(int group, int item)
         const QString image = QLatin1Char('~') + source->property("image").toString();
         if (button->property("image").toString() != image) {
             button->setProperty("image", image);
-            button->setIcon(QIcon(WindowDescription::ImagePath(image)));
+            button->setIcon(WindowDescription::Icon(image));
         }
         button->setToolTip(source->toolTip());
         if (source->testAttribute(Qt::WA_SetCursor))

@@ -55,11 +55,11 @@ TableDimensions::TableDimensions(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox;
     ok_ = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     ok_->setObjectName(QStringLiteral("OK"));
-    ok_->setIcon(QIcon(WindowDescription::ImagePath(QStringLiteral("OKButton.gif"))));
+    ok_->setIcon(WindowDescription::Icon(QStringLiteral("OKButton.gif")));
     ok_->setDefault(true);
     cancel_ = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel_->setObjectName(QStringLiteral("Cancel"));
-    cancel_->setIcon(QIcon(WindowDescription::ImagePath(QStringLiteral("CancelButton.gif"))));
+    cancel_->setIcon(WindowDescription::Icon(QStringLiteral("CancelButton.gif")));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(entries);
     layout->addWidget(buttons);

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -119,7 +120,8 @@ void TabsDialog::showTabs()
             if (tabType == tab.type)
                 type = QString::fromLatin1(text);
         list_->addItem(QStringLiteral("%1 %2\t%3")
-                           .arg(TwipsToUnits(qRound(tab.position * TwipsPerLayoutUnit), unit_), 0, 'f', 2)
+                           .arg(QLocale().toString(
+                               TwipsToUnits(qRound(tab.position * TwipsPerLayoutUnit), unit_), 'f', 2))
                            .arg(UnitName(unit_), type));
     }
 }

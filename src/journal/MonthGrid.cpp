@@ -1,10 +1,21 @@
 #include "journal/MonthGrid.h"
 
+#include "platform/framework/ReadableColour.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace jornix {
 namespace {
+
+// A colour of the settings, chosen on a white ground: on another it is moved until it reads there as well
+// as it reads on white (a frame of black as well as text should).
+QColor ChosenInk(const QColor& colour, const QColor& ground)
+{
+    return ReadableOn(colour, ground, std::min(4.5, ContrastRatio(colour, Qt::white)));
+}
 
 const char* const WeekdayHeaders[MonthGrid::Columns] = {"Sun", "Mon", "Tue", "Wed", "Thr", "Fri", "Sat"};
 
@@ -177,7 +188,7 @@ void MonthGrid::paintEvent(QPaintEvent*)
     if (selected_ >= 0 && selectedFill_.isValid())
         painter.fillRect(CellRect(selected_).adjusted(2, 1, -2, -1), selectedFill_);
     if (current_ >= 0 && currentFrame_.isValid()) {
-        painter.setPen(QPen(currentFrame_, 2));
+        painter.setPen(QPen(ChosenInk(currentFrame_, colours.base().color()), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(CellRect(current_).adjusted(2, 1, -2, -1));
     }
@@ -189,12 +200,10 @@ void MonthGrid::paintEvent(QPaintEvent*)
             continue;
         dayFont.setBold(day.bold);
         painter.setFont(dayFont);
-        QColor ink = day.colour.isValid() ? day.colour : colours.text().color();
-        // A day number of the window's colour stays readable on a dark selection fill.
-        if (place == selected_ && !day.colour.isValid() && selectedFill_.isValid() &&
-            selectedFill_.lightness() < 140)
-            ink = Qt::white;
-        painter.setPen(ink);
+        const bool filled = place == selected_ && selectedFill_.isValid();
+        const QColor ground = filled ? selectedFill_ : colours.base().color();
+        painter.setPen(day.colour.isValid() ? ChosenInk(day.colour, ground)
+                                            : ReadableOn(colours.text().color(), ground));
         painter.drawText(CellRect(place), Qt::AlignCenter, day.text);
     }
 }

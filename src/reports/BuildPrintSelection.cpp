@@ -1,6 +1,6 @@
 #include "reports/BuildPrintSelection.h"
 
-#include "platform/runtime/DayNumbers.h"
+#include "platform/framework/Picture.h"
 
 namespace jornix {
 namespace {
@@ -69,10 +69,8 @@ public:
     }
 
 private:
-    static QString CriteriaDate(qint32 day)
-    {
-        return DateFromDayNumber(day).toString(QStringLiteral("MM/dd/yyyy"));
-    }
+    // A date as the date entries of the print options show it, so that the line reads as the user typed it.
+    static QString CriteriaDate(qint32 day) { return Picture(QStringLiteral("@d17")).Format(day); }
 
     PrintSelection& selection_;
 };

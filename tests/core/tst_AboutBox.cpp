@@ -5,6 +5,8 @@
 
 #include "platform/framework/WindowDriver.h"
 
+#include "DarkPalette.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -72,6 +74,7 @@ class AboutBoxTest : public QObject
 
     QStringList opened;
     int openResult = 0;
+    std::unique_ptr<test::DarkDesktop> darkDesktop;
 
 private slots:
     void initTestCase()
@@ -89,6 +92,8 @@ private slots:
     }
     void init()
     {
+        if (qstrcmp(QTest::currentTestFunction(), "theLinksReadOnADarkDesktop") == 0)
+            darkDesktop = std::make_unique<test::DarkDesktop>();
         opened.clear();
         openResult = 0;
         Start([] { RunProcedure<Caller>(); });
@@ -104,6 +109,7 @@ private slots:
         if (Caller* caller = CallerWindow())
             PostEvent(Event::CloseWindow, 0, caller->Thread());
         WaitIdle();
+        darkDesktop.reset();
         QVERIFY(!About());
         QVERIFY(!CallerWindow());
     }
@@ -146,6 +152,21 @@ private slots:
             QVERIFY(window.Widget(region)->isAncestorOf(window.Widget(address))); // the region lies over it
         }
         QCOMPARE(qobject_cast<QFrame*>(window.Widget(11))->frameShape(), QFrame::HLine);
+    }
+
+    // On a dark desktop the links' blue turns light enough to read on the window's colour.
+    void theLinksReadOnADarkDesktop()
+    {
+        QVERIFY(darkDesktop);
+        WindowDescription& window = About()->window;
+        for (const char* address : {"EmailAddress", "WebAddress"}) {
+            QWidget* link = window.Widget(window.ControlNumber(QString::fromLatin1(address)));
+            QVERIFY(link->isVisible());
+            const QImage picture =
+                window.Root()->grab(QRect(link->mapTo(window.Root(), QPoint()), link->size())).toImage();
+            QVERIFY2(test::InkContrast(picture) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2").arg(address).arg(test::InkContrast(picture))));
+        }
     }
 
     void continueClosesTheWindowAndTheCallerGoesOn()

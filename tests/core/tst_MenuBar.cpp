@@ -15,12 +15,19 @@
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 
+#include "DarkPalette.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -205,7 +212,7 @@ private slots:
         QCOMPARE(LabelText(33), QStringLiteral("Print"));
         // Each item shows the icon of the pane button it mirrors.
         QCOMPARE(qobject_cast<QToolButton*>(Widget(30))->icon().pixmap(16).toImage(),
-                 QIcon(WindowDescription::ImagePath(QStringLiteral("~sticky.gif"))).pixmap(16).toImage());
+                 WindowDescription::Icon(QStringLiteral("~sticky.gif")).pixmap(16).toImage());
         QVERIFY(!qobject_cast<QToolButton*>(Widget(32))->icon().isNull());
         QVERIFY(Shown(31) && Shown(33));
         QCOMPARE(int(MenuBarState.CurrentGroup), 4);
@@ -474,6 +481,54 @@ private slots:
         QCOMPARE(Widget(InnerPanel)->palette().color(QPalette::Window), QColor(255, 0, 0));
         QVERIFY(Widget(InnerPanel)->autoFillBackground());
         QCOMPARE(Widget(9)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 255, 0));
+    }
+
+    // The headers' captions lie on their own light gradient: on a dark desktop too they read.
+    void theHeadersReadOnADarkDesktop()
+    {
+        const test::DarkDesktop dark;
+        StartBar();
+        for (int g = 1; g <= MenuBarStateRecord::Groups; ++g) {
+            QWidget* header = Widget(Header(g));
+            QTRY_VERIFY(header->isVisible());
+            const QImage picture = header->parentWidget()->grab(header->geometry()).toImage();
+            QVERIFY2(test::InkContrast(picture) >= 4.5,
+                     qPrintable(QStringLiteral("header %1: %2").arg(g).arg(test::InkContrast(picture))));
+        }
+    }
+
+    // With a large desktop font (a 144 dpi screen) every header's caption shows whole in the bar.
+    void theHeadersFitWithALargeFont_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the desktop's own") << 0;
+        QTest::newRow("9 points at 144 dpi") << 18;
+        QTest::newRow("10 points at 144 dpi") << 20;
+        QTest::newRow("12 points at 144 dpi") << 24;
+    }
+    void theHeadersFitWithALargeFont()
+    {
+        QFETCH(int, pixels);
+        const QFont before = QApplication::font();
+        QFont large = before;
+        if (pixels > 0)
+            large.setPixelSize(pixels);
+        QApplication::setFont(large);
+        StartBar();
+        QStringList cut;
+        for (int g = 1; g <= MenuBarStateRecord::Groups; ++g) {
+            auto* header = qobject_cast<QPushButton*>(Widget(Header(g)));
+            QVERIFY(header && header->isVisible());
+            QStyleOptionButton option;
+            option.initFrom(header);
+            option.features = QStyleOptionButton::Flat;
+            const int room =
+                header->style()->subElementRect(QStyle::SE_PushButtonContents, &option, header).width();
+            if (QFontMetrics(header->font()).horizontalAdvance(header->text()) > room)
+                cut << header->text();
+        }
+        QApplication::setFont(before);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     void theStartupView_data()

@@ -20,6 +20,7 @@
 #include "platform/store/View.h"
 
 #include "core/WindowTest.h"
+#include "DarkPalette.h"
 #include "journal/LogEventWindows.h"
 #include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
@@ -472,6 +473,32 @@ private slots:
         QCOMPARE(Titles(*view), (QStringList{"January 2026", "February 2026", "March 2026"}));
         QCOMPARE(Marker(*view, true), QStringLiteral("2:09"));
         QCOMPARE(Marker(*view, false), QStringLiteral("2:09"));
+    }
+
+    // On a dark desktop the settings' colours, chosen for a light ground, are moved until they read: today's
+    // frame (black by default), a reminder day's colour; the day numbers on the selection's fill read fully.
+    void theCalendarsColoursReadOnADarkDesktop()
+    {
+        const test::DarkDesktop dark;
+        AddReminder(QStringLiteral("Dentist"), QDate(2026, 3, 20));
+        WindowController* view = Open();
+        MonthGrid* middle = Grid(*view, 2);
+        ClickCell(*middle, middle->PlaceOf(10)); // the selection away from today
+        const QImage picture = middle->grab().toImage();
+        const QColor ground = test::GroundOf(picture, middle->CellRect(middle->PlaceOf(25)));
+        QCOMPARE(ground, test::DarkPalette().color(QPalette::Base));
+        const QRect frame = middle->CellRect(middle->CurrentPlace()).adjusted(2, 1, -2, -1);
+        const double frameContrast =
+            test::Contrast(picture.pixelColor(frame.left(), frame.center().y()), ground);
+        QVERIFY2(frameContrast >= 4.5, qPrintable(QString::number(frameContrast)));
+        // The reminder's colour reads as well as on white (up to 4.5); the selected day's number fully.
+        const QColor reminder = QColorFromColour(quint32(GLO.ReminderDayColor));
+        const double onWhite = std::min(4.5, test::Contrast(reminder, Qt::white));
+        for (const auto& [day, least] : {std::pair{20, onWhite}, std::pair{10, 4.5}}) {
+            const QRect cell = middle->CellRect(middle->PlaceOf(day)).adjusted(4, 3, -4, -3);
+            const double contrast = test::InkContrast(picture, cell);
+            QVERIFY2(contrast >= least, qPrintable(QStringLiteral("day %1: %2").arg(day).arg(contrast)));
+        }
     }
 
     void privateEventsAreListedAndMarkedForTheirCreator_data()

@@ -59,6 +59,7 @@ class tst_PrintOptions : public QObject
 private slots:
     void initTestCase()
     {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the entries' short date
         fixture = std::make_unique<test::PrintOptionsFixture>();
         QVERIFY(fixture->open);
     }
@@ -163,7 +164,7 @@ private slots:
         PrintJobRequest job = Print(*window);
         QCOMPARE(job.layoutNumber, numbers[0]);
         QCOMPARE(job.sortOrder, 1);
-        QCOMPARE(job.criteria, QStringLiteral("Date Range = >= 03/05/2026 <= 03/08/2026"));
+        QCOMPARE(job.criteria, QStringLiteral("Date Range = >= 3/5/2026 <= 3/8/2026"));
         QCOMPARE(job.filter, QString("LOG:LogDate >= %1 AND LOG:LogDate <= %2")
                                  .arg(DayNumberFromDate(from))
                                  .arg(DayNumberFromDate(to)));
@@ -171,10 +172,10 @@ private slots:
         job = Print(*window);
         QCOMPARE(job.layoutNumber, numbers[1]);
         QCOMPARE(job.sortOrder, 2);
-        QCOMPARE(job.criteria, QStringLiteral("Type = 1, Date Range = >= 03/05/2026 <= 03/08/2026"));
+        QCOMPARE(job.criteria, QStringLiteral("Type = 1, Date Range = >= 3/5/2026 <= 3/8/2026"));
         PickRow(*window, list, 2);
         QCOMPARE(Print(*window).criteria,
-                 QStringLiteral("Type = 1, Date Range = >= 03/05/2026 <= 03/08/2026"));
+                 QStringLiteral("Type = 1, Date Range = >= 3/5/2026 <= 3/8/2026"));
         QCOMPARE(FindWindow("PrintOptions"), window);
     }
 
@@ -243,7 +244,7 @@ private slots:
         PostEvent(Event::CloseWindow, 0, calendar->Thread());
         WaitIdle();
         QVERIFY(!FindWindow("SelectDate"));
-        QCOMPARE(Print(*window).criteria, QStringLiteral("Date Range = >= 03/14/2026"));
+        QCOMPARE(Print(*window).criteria, QStringLiteral("Date Range = >= 3/14/2026"));
         SetFixedClock({});
     }
 

@@ -16,8 +16,11 @@ class tst_PrintSelection : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void selection_data();
     void selection();
+    void datesAsTheEntriesShowThem_data();
+    void datesAsTheEntriesShowThem();
     void layoutSelection_data();
     void layoutSelection();
     void extension_data();
@@ -46,7 +49,7 @@ void tst_PrintSelection::selection_data()
     reminders.reminderSDate = Day(2026, 3, 5);
     QTest::newRow("reminders shown, linked to a contact, from 5 March")
         << 4 << reminders << 2
-        << "Show Reminder = Yes, Link Type = Contact, Reminder Date Range = >= 03/05/2026"
+        << "Show Reminder = Yes, Link Type = Contact, Reminder Date Range = >= 3/5/2026"
         << "REM:ShowReminder = 1 AND REM:LinkType = 2 AND REM:ReminderDate >= 82247";
 
     PrintSelectionValues remindersAll = reminders;
@@ -69,7 +72,7 @@ void tst_PrintSelection::selection_data()
     logFrom.logEventDateRange = 2;
     logFrom.logEventSDate = Day(2004, 3, 31);
     QTest::newRow("log events of every type from one date")
-        << 1 << logFrom << 1 << "Date Range = >= 03/31/2004"
+        << 1 << logFrom << 1 << "Date Range = >= 3/31/2004"
         << QString("LOG:LogDate >= %1").arg(Day(2004, 3, 31));
 
     PrintSelectionValues closed;
@@ -80,8 +83,7 @@ void tst_PrintSelection::selection_data()
     closed.taskCompleted = 2;
     closed.taskPriority = 2;
     QTest::newRow("tasks closed in March, completed, high")
-        << 2 << closed << 6
-        << "Close Date Range = >= 03/01/2026 <= 03/31/2026, Completed = Yes, Priority = High"
+        << 2 << closed << 6 << "Close Date Range = >= 3/1/2026 <= 3/31/2026, Completed = Yes, Priority = High"
         << QString("TSK:CloseDate >= %1 AND TSK:CloseDate <= %2 AND TSK:Completed = 1 AND TSK:Priority = 1")
                .arg(Day(2026, 3, 1))
                .arg(Day(2026, 3, 31));
@@ -97,7 +99,7 @@ void tst_PrintSelection::selection_data()
     ranges.taskPriority = 6;
     QTest::newRow("tasks due before, started after, not completed, priority past the list")
         << 2 << ranges << 1
-        << "Due Date Range = <= 01/02/2026, Start Date Range = >= 12/01/2025, Completed = No, Priority = Low"
+        << "Due Date Range = <= 1/2/2026, Start Date Range = >= 12/1/2025, Completed = No, Priority = Low"
         << QString("TSK:DueDate <= %1 AND TSK:StartDate >= %2 AND TSK:Completed = 0 AND TSK:Priority = 3")
                .arg(Day(2026, 1, 2))
                .arg(Day(2025, 12, 1));
@@ -126,6 +128,33 @@ void tst_PrintSelection::selection()
     QTEST(selection.sortOrder, "sortOrder");
     QTEST(selection.criteria, "criteria");
     QTEST(selection.filter, "filter");
+}
+
+// A date range's dates in the selection line read as the print options' entries show them, in the desktop's
+// own short date.
+void tst_PrintSelection::datesAsTheEntriesShowThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("criteria");
+    QTest::newRow("German") << "de_DE"
+                            << "Date Range = >= 01.12.2026 <= 31.12.2026";
+    QTest::newRow("French") << "fr_FR"
+                            << "Date Range = >= 01/12/2026 <= 31/12/2026";
+    QTest::newRow("American") << "en_US"
+                              << "Date Range = >= 12/1/2026 <= 12/31/2026";
+}
+
+void tst_PrintSelection::datesAsTheEntriesShowThem()
+{
+    QFETCH(QString, locale);
+    PrintSelectionValues december;
+    december.logEventDateRange = 2;
+    december.logEventSDate = Day(2026, 12, 1);
+    december.logEventEDate = Day(2026, 12, 31);
+    QLocale::setDefault(QLocale(locale));
+    const PrintSelection selection = BuildPrintSelection(1, december);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTEST(selection.criteria, "criteria");
 }
 
 // The layout's selection read into values that the window held before: log events whose dates are 11 and

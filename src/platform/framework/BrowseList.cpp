@@ -351,7 +351,7 @@ QVariant BrowseList::IconImage(int icon) const
 {
     if (icon < 1 || icon > icons_.size())
         return {};
-    return QIcon(WindowDescription::ImagePath(icons_[icon - 1]));
+    return WindowDescription::Icon(icons_[icon - 1]);
 }
 
 // The overridable operations ------------------------------------------------------------------------------

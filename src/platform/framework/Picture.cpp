@@ -172,7 +172,12 @@ QString Picture::Format(const QVariant& value) const
         const double number = value.toDouble();
         if (blank_ && number == 0)
             return {};
-        return decimals_ > 0 ? QString::number(number, 'f', decimals_) : QString::number(qint64(number));
+        if (decimals_ == 0)
+            return QString::number(qint64(number));
+        // The decimal sign of the locale that reads the entry back, without group separators.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(number, 'f', decimals_);
     }
     case Kind::Date: {
         const qint32 day = value.toInt();

@@ -228,7 +228,7 @@ Control& Control::Tip(const QString& tip)
 
 Control& Control::Icon(const QString& image)
 {
-    const QIcon icon(WindowDescription::ImagePath(image));
+    const QIcon icon = WindowDescription::Icon(image);
     WindowDescription::Record* record = window_->Find(number_);
     if (auto* button = qobject_cast<QAbstractButton*>(record->widget.data()))
         button->setIcon(icon);

@@ -350,6 +350,22 @@ QString WindowDescription::ImagePath(const QString& image)
     return path;
 }
 
+QIcon WindowDescription::Icon(const QString& image)
+{
+    const QString path = ImagePath(image);
+    if (path.isEmpty())
+        return {};
+    const QFileInfo picture(path);
+    const QString drawing = picture.dir().filePath(picture.completeBaseName() + QStringLiteral(".svgz"));
+    if (picture.suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0 ||
+        !QFileInfo::exists(drawing))
+        return QIcon(path);
+    // The drawing first, so that the icon draws with it; the picture is shown where its size is asked for.
+    QIcon icon(drawing);
+    icon.addFile(path);
+    return icon;
+}
+
 namespace {
 
 QString FindImage(const QString& image)

@@ -4,6 +4,7 @@
 #include "platform/framework/ValueBinding.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -285,6 +286,10 @@ public:
     // with "~" (an image linked into the program) also finds the file of the name without it.
     static void SetImageFolder(const QString& folder);
     static QString ImagePath(const QString& image);
+    // The icon of an image built from every size the icon set has of it: the picture of ImagePath at its own
+    // size, and the set's scalable drawing of it (the same base name, ".svgz") at every other size and
+    // device pixel ratio, so that icons stay sharp on scaled screens.
+    static QIcon Icon(const QString& image);
     // Hears every image name that ImagePath is asked for, with the path it found (empty: none), so that a test
     // can check that the images the windows really ask for are in the folder. An empty listener stops it.
     using ImageListener = std::function<void(const QString& image, const QString& path)>;

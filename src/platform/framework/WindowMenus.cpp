@@ -87,7 +87,7 @@ Control WindowDescription::Tool(const QString& tip, const QString& image)
 {
     auto* toolbar = qobject_cast<QToolBar*>(menus_.empty() ? nullptr : menus_.back());
     Q_ASSERT_X(toolbar, "WindowDescription::Tool", "a tool stands in the toolbar");
-    QAction* action = toolbar->addAction(QIcon(ImagePath(image)), tip);
+    QAction* action = toolbar->addAction(Icon(image), tip);
     action->setToolTip(tip);
     Record& record = Add(ControlKind::Tool, nullptr, Placement::None);
     AddAction(record, action);

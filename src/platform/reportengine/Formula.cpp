@@ -45,9 +45,11 @@ QString Padded(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// Day and month names are English in every locale, as everywhere else in the program: the pictures
+// around them (their order, commas) are English too.
 QString FormatDate(const QDate& date, const QString& format)
 {
-    const QLocale locale;
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
     return FormatRuns(format, [&](char letter, int length) -> QString {
         switch (letter) {
         case 'd':

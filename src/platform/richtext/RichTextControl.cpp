@@ -96,6 +96,14 @@ bool writeFile(const QString& fileName, const QByteArray& bytes, QString* error)
 RichTextControl::RichTextControl(QWidget* parent)
     : QTextEdit(parent), fields_(std::make_unique<TextFields>(*document()))
 {
+    // A document is paper: white, and its text without a colour of its own black, whatever the desktop's
+    // palette (a dark one would put the documents' own black text on near-black).
+    QPalette paper = palette();
+    for (const QPalette::ColorGroup state : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        paper.setColor(state, QPalette::Base, Qt::white);
+        paper.setColor(state, QPalette::Text, Qt::black);
+    }
+    setPalette(paper);
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (!loading_)
             emit Changed();

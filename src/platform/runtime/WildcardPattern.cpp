@@ -1,5 +1,6 @@
 #include "platform/runtime/WildcardPattern.h"
 
+#include "platform/runtime/CaseFolding.h"
 #include "platform/runtime/TrailingBlanks.h"
 
 #include <QChar>
@@ -8,9 +9,14 @@ namespace jornix {
 WildcardPattern::WildcardPattern(const QString& pattern, int mode) : ignoreCase_(mode & IgnoreCase)
 {
     QString text = StripTrailingBlanks(pattern);
-    if (ignoreCase_)
+    if (ignoreCase_) {
+        const QString full = FoldsBeyondUnits(text) ? FullCaseFolded(text) : QString();
         for (QChar& c : text)
             c = QChar(Fold(c.unicode()));
+        // Matched against texts folded in full already, so with case kept.
+        if (!full.isNull() && full != text)
+            fullyFolded_ = std::make_shared<const WildcardPattern>(full, mode & ~IgnoreCase);
+    }
     const QStringList parts = text.split(QLatin1Char('*'));
     starred_ = parts.size() > 1;
     head_ = parts.front();
@@ -129,6 +135,15 @@ qsizetype WildcardPattern::Find(const Piece& piece, QStringView text, qsizetype 
 }
 
 bool WildcardPattern::Matches(QStringView text) const
+{
+    if (MatchesUnits(text))
+        return true;
+    if (!ignoreCase_ || (!fullyFolded_ && !FoldsBeyondUnits(text)))
+        return false;
+    return (fullyFolded_ ? *fullyFolded_ : *this).MatchesUnits(FullCaseFolded(text));
+}
+
+bool WildcardPattern::MatchesUnits(QStringView text) const
 {
     text = StripTrailingBlanks(text);
     if (!starred_)

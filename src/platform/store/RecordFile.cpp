@@ -114,30 +114,13 @@ void UpperFunction(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
 }
 
-// A text folded as the keys fold it (FoldedKeyText), for sorts without regard to case. Most texts are ASCII:
-// those are folded byte by byte, without a round trip through QString.
+// The order key of a text (FoldedKeyText), for sorts without regard to case as the keys sort, and for making
+// the keys of a file again.
 void FoldFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    int bytes = sqlite3_value_bytes(values[0]);
-    bool ascii = true;
-    for (int at = 0; at < bytes && ascii; ++at)
-        ascii = static_cast<unsigned char>(text[at]) < 0x80;
-    if (!ascii) {
-        const QByteArray folded = FoldedKeyText(ToQString(sqlite3_value_text(values[0]), bytes)).toUtf8();
-        sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    while (bytes > 0 && text[bytes - 1] == ' ')
-        --bytes;
-    char* folded = static_cast<char*>(sqlite3_malloc(bytes + 1));
-    if (!folded) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    for (int at = 0; at < bytes; ++at)
-        folded[at] = text[at] >= 'A' && text[at] <= 'Z' ? char(text[at] + ('a' - 'A')) : text[at];
-    sqlite3_result_text(context, folded, bytes, sqlite3_free);
+    const QByteArray key =
+        FoldedKeyText(ToQString(sqlite3_value_text(values[0]), sqlite3_value_bytes(values[0]))).toUtf8();
+    sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
 // Whether the first text contains the second, without regard to case.

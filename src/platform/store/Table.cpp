@@ -9,6 +9,7 @@
 #include "platform/store/TextValues.h"
 #include "platform/store/WordIndex.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace jornix {
@@ -360,6 +361,11 @@ std::vector<Table::SchemaObject> Table::Schema() const
                               .arg(Quote(visible), table, PrivateToSql(), terms.join(QStringLiteral(", ")))});
         }
     }
+    // The mark that the folded copies hold the order keys of this version: a file without it (made before,
+    // or by another collation) has its keys made again.
+    if (std::find(folded_.begin(), folded_.end(), true) != folded_.end())
+        schema.push_back(
+            {KeyOrderMark(), QString(), [this](RecordFile& file) { return RemakeOrderKeys(file); }});
     if (!wordIndex_.empty())
         schema.push_back({WordIndex::SchemaName(*this), QString(),
                           [this](RecordFile& file) { return WordIndex::Make(file, *this, wordIndex_); }});
@@ -374,6 +380,43 @@ std::vector<Table::SchemaObject> Table::Schema() const
     }
     schema.insert(schema.end(), moreSchema_.begin(), moreSchema_.end());
     return schema;
+}
+
+QString Table::KeyOrderMark() const
+{
+    return tableName_ + QStringLiteral("_KeyOrder_") + KeyOrderVersion();
+}
+
+// Writes every row's folded copies anew from its texts, which the indexes follow, within the transaction that
+// opens the file, and marks the table with the version; the marks of other versions go.
+Status Table::RemakeOrderKeys(RecordFile& file) const
+{
+    QStringList marks;
+    {
+        Status status;
+        Statement old = file.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' AND "
+                                                    "substr(name, 1, %1) = ?")
+                                         .arg(tableName_.size() + 10),
+                                     status);
+        if (!status)
+            return status;
+        old.Bind(1, tableName_ + QStringLiteral("_KeyOrder_"));
+        while (old.Step() == SQLITE_ROW)
+            marks << old.Column(0).toString();
+    }
+    for (const QString& mark : marks)
+        if (Status status = file.Execute(QStringLiteral("DROP VIEW ") + Quote(mark)); !status)
+            return status;
+    QStringList copies;
+    for (int field = 0; field < FieldCount(); ++field)
+        if (folded_[field])
+            copies << QStringLiteral("%1 = jornix_fold(%2)")
+                          .arg(Quote(fields_[field].column + QStringLiteral("_nocase")), ColumnSql(field));
+    if (Status status = file.Execute(
+            QStringLiteral("UPDATE %1 SET %2").arg(TableSql(), copies.join(QStringLiteral(", "))));
+        !status)
+        return status;
+    return file.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT 1").arg(Quote(KeyOrderMark())));
 }
 
 void Table::ReadRow(void* handle, Record& record, bool withBlobs) const

@@ -177,10 +177,12 @@ public:
         std::function<Status(RecordFile& file)> make = {};
     };
     std::vector<SchemaObject> Schema() const;
+    QString KeyOrderMark() const; // the name of the mark of the order keys' version
     Status CheckOpen() const; // FileNotOpen unless the table is open on the running thread
 
 private:
     friend struct StoreThreadState;
+    Status RemakeOrderKeys(RecordFile& file) const;
     Table& AddField(const QString& name, FieldType type, int width);
     struct KeyMatch;
     KeyMatch MatchKey(int key, const Record& record) const;

@@ -1,5 +1,6 @@
 #include "platform/store/WordIndex.h"
 
+#include "platform/runtime/CaseFolding.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/runtime/WorkInTurns.h"
@@ -23,11 +24,10 @@ bool IsWordUnit(char16_t c)
     return c >= 0x80 || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-QString Folded(QString text)
+// Folded in full, as the pattern match folds the texts it matches: a word "straße" holds the piece "strasse".
+QString Folded(const QString& text)
 {
-    for (QChar& c : text)
-        c = QChar(FoldUnit(c.unicode()));
-    return text;
+    return FullCaseFolded(text);
 }
 
 // The last trigger that the schema makes: the mark that the index is complete. Files made before the list

@@ -27,7 +27,7 @@ class Table;
 // (the program killed) goes on at the next open; searches read every row until it ends.
 //
 // The index only prunes: a fragment of a match lies, split at its characters that are no word's, in words
-// of the text that hold its pieces (compared case-folded by FoldUnit, as the runtime's pattern match
+// of the text that hold its pieces (compared folded in full, FullCaseFolded, as the runtime's pattern match
 // does), so the rows it gives are a superset of the rows that match, and the caller's own match decides.
 namespace WordIndex {
 

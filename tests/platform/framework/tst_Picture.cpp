@@ -36,6 +36,48 @@ private slots:
         QCOMPARE(Picture(picture).Format(value), shown);
     }
 
+    // A number with decimals shows the decimal sign of the desktop's locale, which reads it back as it is.
+    void numbersShowAsTheLocaleReadsThem_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("German") << "de_DE"
+                                << "@n10.2" << 1.5 << "1,50";
+        QTest::newRow("German zero") << "de_DE"
+                                     << "@n10.2" << 0.0 << "0,00";
+        QTest::newRow("German thousands") << "de_DE"
+                                          << "@n-10.2" << -12345.25 << "-12345,25";
+        QTest::newRow("French") << "fr_FR"
+                                << "@n10.2" << 1.5 << "1,50";
+        QTest::newRow("French thousands") << "fr_FR"
+                                          << "@n10.1" << 12345.5 << "12345,5";
+        QTest::newRow("American") << "en_US"
+                                  << "@n10.2" << 1.5 << "1.50";
+        QTest::newRow("American thousands") << "en_US"
+                                            << "@n10.2" << 12345.0 << "12345.00";
+        QTest::newRow("Japanese") << "ja_JP"
+                                  << "@n10.2" << 1.5 << "1.50";
+        QTest::newRow("German whole number") << "de_DE"
+                                             << "@n-7" << 12345.0 << "12345";
+    }
+    void numbersShowAsTheLocaleReadsThem()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, picture);
+        QFETCH(double, value);
+        QLocale::setDefault(QLocale(locale));
+        const Picture numbers(picture);
+        const QString shown = numbers.Format(value);
+        QVariant read;
+        const bool fits = numbers.Parse(shown, read);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTEST(shown, "shown");
+        QVERIFY(fits);
+        QCOMPARE(read.toDouble(), value);
+    }
+
     void typedTextIsReadThroughThePicture_data()
     {
         QTest::addColumn<QString>("picture");

@@ -155,6 +155,32 @@ private slots:
         QCOMPARE(Value(formula, declared.Context()), expected);
     }
 
+    // The names of days and months are English whatever the desktop's language, as the rest of the
+    // pictures around them.
+    void dateNamesAreEnglishInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        for (const char* locale : {"de_DE", "fr_FR", "ja_JP", "en_US"}) {
+            QTest::addRow("%s, long names", locale) << locale << "dddd, mmmm dd, yyyy"
+                                                    << "Saturday, December 12, 2026";
+            QTest::addRow("%s, short names", locale) << locale << "ddd d mmm yy"
+                                                     << "Sat 12 Dec 26";
+        }
+    }
+    void dateNamesAreEnglishInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, format);
+        QLocale::setDefault(QLocale(locale));
+        Declared declared;
+        declared.Declare("X.Item", DateValue(DayNumberFromDate(QDate(2026, 12, 12))), FormulaItem::DateType);
+        const QString shown = Value(QStringLiteral("Date$(X.Item, '%1')").arg(format), declared.Context());
+        QLocale::setDefault(QLocale::c());
+        QTEST(shown, "expected");
+    }
+
     void itemsAreFoundByNameInAnyCase_data()
     {
         QTest::addColumn<QString>("formula");

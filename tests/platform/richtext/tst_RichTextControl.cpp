@@ -4,6 +4,8 @@
 #include "platform/richtext/Ruler.h"
 #include "platform/richtext/StatusBar.h"
 
+#include "DarkPalette.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QSignalSpy>
@@ -354,6 +356,33 @@ private slots:
         QCOMPARE(typed.selectedText(), QStringLiteral("d"));
         QCOMPARE(typed.charFormat().fontFamilies().toStringList(), QStringList{"Times New Roman"});
         QCOMPARE(typed.charFormat().fontPointSize(), 12.0);
+    }
+
+    // Typed into a new document on a dark desktop, text in the document's default colour, and in the black
+    // that the notes' own font gives, reads on white paper.
+    void aDocumentIsWhitePaperWhateverThePalette_data()
+    {
+        QTest::addColumn<bool>("blackFont");
+        QTest::newRow("no colour of its own") << false;
+        QTest::newRow("the notes' black") << true;
+    }
+    void aDocumentIsWhitePaperWhateverThePalette()
+    {
+        QFETCH(bool, blackFont);
+        const test::DarkDesktop dark;
+        RichTextControl control;
+        control.resize(300, 120);
+        if (blackFont) {
+            QTextCharFormat black = notesFont();
+            black.setForeground(QColor(Qt::black));
+            control.setCurrentCharFormat(black);
+        }
+        control.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        QTest::keyClicks(&control, QStringLiteral("Written on a dark desktop"));
+        const QImage page = control.viewport()->grab().toImage();
+        QCOMPARE(test::GroundOf(page, page.rect()), QColor(Qt::white));
+        QVERIFY2(test::InkContrast(page) >= 4.5, qPrintable(QString::number(test::InkContrast(page))));
     }
 
     // Tab and Shift+Tab move between the cells of a table, selecting the text of the cell they reach; Tab in

@@ -1,3 +1,4 @@
+#include "platform/store/RecordFile.h"
 #include "platform/store/TestCatalogue.h"
 #include "platform/store/View.h"
 
@@ -5,6 +6,24 @@
 
 using namespace jornix;
 using namespace jornix::test;
+
+namespace {
+
+// The logins in the order of their key.
+QStringList Logins(Table& people)
+{
+    View view(people);
+    view.SetOrder(people.KeyIndex("PEO:LoginK"));
+    std::vector<ViewRow> rows;
+    if (!view.Read({}, Direction::Forward, 100, rows))
+        return {QStringLiteral("<the view could not be read>")};
+    QStringList logins;
+    for (const ViewRow& row : rows)
+        logins << row.record.Text(people.FieldIndex("PEO:Login"));
+    return logins;
+}
+
+} // namespace
 
 class KeysTest : public QObject
 {
@@ -160,7 +179,73 @@ private slots:
         QStringList logins;
         for (const ViewRow& row : rows)
             logins << row.record.Text(1);
-        QCOMPARE(logins, (QStringList{"adam", "bob", "carl", "Zed", "Ärger"}));
+        QCOMPARE(logins, (QStringList{"adam", "Ärger", "bob", "carl", "Zed"}));
+    }
+
+    // A key that compares without regard to case orders letters without their accents first, then by their
+    // accents; texts that fold alike are one key, texts that differ in an accent two.
+    void aTextKeyOrdersAccentedLettersWithTheirBaseLetters_data()
+    {
+        QTest::addColumn<QStringList>("logins");
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("accents at the start")
+            << QStringList{"abel", "ewald", "ozean", "Sample", "zimmer", "ärger", "émile", "öhler"}
+            << QStringList{"abel", "ärger", "émile", "ewald", "öhler", "ozean", "Sample", "zimmer"};
+        QTest::newRow("an accent breaks a tie") << QStringList{"Müller", "Mulder", "Muller", "Mullet"}
+                                                << QStringList{"Mulder", "Muller", "Müller", "Mullet"};
+        QTest::newRow("ß beside ss") << QStringList{"Strauss", "Straße", "Strasser", "Strand"}
+                                     << QStringList{"Strand", "Straße", "Strasser", "Strauss"};
+        QTest::newRow("digits, blanks and letters")
+            << QStringList{"b 2", "b1", "B 10", "a"} << QStringList{"a", "B 10", "b 2", "b1"};
+    }
+    void aTextKeyOrdersAccentedLettersWithTheirBaseLetters()
+    {
+        QFETCH(QStringList, logins);
+        QFETCH(QStringList, ordered);
+        Table& people = test_->people;
+        QVERIFY(people.File()->Execute(QStringLiteral("DELETE FROM People")));
+        for (qsizetype n = 0; n < logins.size(); ++n)
+            QVERIFY2(TestCatalogue::AddPerson(people, qint32(n + 10), logins[n], logins[n]),
+                     qPrintable(logins[n]));
+        QCOMPARE(Logins(people), ordered);
+    }
+
+    // Müller and Muller are two names under a unique key; MÜLLER is Müller again.
+    void aUniqueKeyTellsAccentsApartButNotCase()
+    {
+        Table& people = test_->people;
+        QVERIFY(TestCatalogue::AddPerson(people, 3, "Müller", "Müller"));
+        QVERIFY(TestCatalogue::AddPerson(people, 4, "Muller", "Muller"));
+        QCOMPARE(TestCatalogue::AddPerson(people, 5, "MÜLLER", "MÜLLER").Code(), StoreError::DuplicateKey);
+        people.Buffer().SetValue("PEO:Login", "muller");
+        QVERIFY(people.Fetch(people.KeyIndex("PEO:LoginK")));
+        QCOMPARE(people.Buffer().Long(people.FieldIndex("PEO:Num")), 4);
+        people.Buffer().SetValue("PEO:Login", "müLLer");
+        QVERIFY(people.Fetch(people.KeyIndex("PEO:LoginK")));
+        QCOMPARE(people.Buffer().Long(people.FieldIndex("PEO:Num")), 3);
+    }
+
+    // A file whose keys were made in code point order gets them in the collation's at its next open; a file
+    // whose keys are of this version is opened without that work.
+    void aFileWithKeysOfAnotherOrderHasThemMadeAgainAtItsOpen()
+    {
+        Table& people = test_->people;
+        QVERIFY(TestCatalogue::AddPerson(people, 3, "zimmer", "Zimmer"));
+        QVERIFY(TestCatalogue::AddPerson(people, 4, "émile", "Émile"));
+        RecordFile& file = *people.File();
+        // As an older version wrote the file: the folded texts themselves, and no mark.
+        QVERIFY(file.Execute(QStringLiteral("UPDATE People SET Login_nocase = rtrim(lower(Login)), "
+                                            "Name_nocase = rtrim(lower(Name))")));
+        QVERIFY(file.Execute(QStringLiteral("DROP VIEW \"%1\"").arg(people.KeyOrderMark())));
+        QCOMPARE(Logins(people), (QStringList{"bob", "zimmer", "Ärger", "émile"}));
+        people.Close();
+        QVERIFY(people.Open());
+        QCOMPARE(Logins(people), (QStringList{"Ärger", "bob", "émile", "zimmer"}));
+        // Opened again with its mark, nothing is made again: a copy changed by hand stays as it is.
+        QVERIFY(people.File()->Execute(QStringLiteral("UPDATE People SET Login_nocase = '~' WHERE Num = 2")));
+        people.Close();
+        QVERIFY(people.Open());
+        QCOMPARE(Logins(people), (QStringList{"Ärger", "émile", "zimmer", "bob"}));
     }
 
     void recordNumbersAreNeverGivenTwice()

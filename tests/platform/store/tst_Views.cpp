@@ -205,15 +205,15 @@ private slots:
         view.SetOrder(test_->people.KeyIndex("PEO:NameK")); // name without regard to case, then birthday
         std::vector<ViewRow> first, second, back;
         QVERIFY(view.Read({}, Direction::Forward, 2, first));
-        QCOMPARE(Numbers(first), (QList<int>{1, 2}));
+        QCOMPARE(Numbers(first), (QList<int>{1, 6})); // Ärger with the a's
         QVERIFY(view.Read(first.back().position, Direction::Forward, 3, second));
-        QCOMPARE(Numbers(second), (QList<int>{4, 5, 3}));
+        QCOMPARE(Numbers(second), (QList<int>{2, 4, 5}));
         QVERIFY(view.Read(second.front().position, Direction::Backward, 10, back));
-        QCOMPARE(Numbers(back), (QList<int>{1, 2}));
+        QCOMPARE(Numbers(back), (QList<int>{1, 6}));
         QVERIFY(view.Read({}, Direction::Backward, 2, back));
-        QCOMPARE(Numbers(back), (QList<int>{3, 6}));
+        QCOMPARE(Numbers(back), (QList<int>{5, 3}));
         QVERIFY(view.Read(second[1].position, Direction::Forward, 1, back, true));
-        QCOMPARE(Numbers(back), QList<int>{5});
+        QCOMPARE(Numbers(back), QList<int>{4});
     }
 
     // A view kept to a set of rows lists those of them that its filter passes, in its order, read a row at
@@ -286,18 +286,18 @@ private slots:
         QVERIFY(view.SetRange({"A"}, {"d"})); // folded like the key: a to d
         std::vector<ViewRow> rows;
         QVERIFY(view.Read({}, Direction::Forward, 10, rows));
-        QCOMPARE(Numbers(rows), (QList<int>{1, 2}));
+        QCOMPARE(Numbers(rows), (QList<int>{1, 6, 2}));
         QVERIFY(view.SetRange({"a"}, {"e"}));
         QVERIFY(view.SetFilter("PEO:Born <> 0"));
         QVERIFY(view.Read({}, Direction::Forward, 10, rows));
-        QCOMPARE(Numbers(rows), (QList<int>{1, 2, 4}));
+        QCOMPARE(Numbers(rows), (QList<int>{1, 6, 2, 4}));
         QCOMPARE(view.SetRange({"a", 1, 2}, {"b", 1, 2}).Code(), StoreError::BadExpression);
         // A sort in any case takes its range in any case too.
         QVERIFY(view.SetOrder("-UPPER(PEO:Name), PEO:Num"));
         QVERIFY(view.SetFilter({}));
         QVERIFY(view.SetRange({"A"}, {"Dz"}));
         QVERIFY(view.Read({}, Direction::Forward, 10, rows));
-        QCOMPARE(Numbers(rows), (QList<int>{4, 2, 1}));
+        QCOMPARE(Numbers(rows), (QList<int>{4, 2, 6, 1}));
     }
 
     void aSortExpressionOrdersTheView_data()
@@ -309,8 +309,8 @@ private slots:
         QTest::newRow("an expression") << "-UPPER(PEO:Login)" << QList<int>{3, 6, 5, 4, 2, 1};
         QTest::newRow("a text as stored, ascending") << "PEO:Name" << QList<int>{1, 4, 5, 3, 2, 6};
         QTest::newRow("a text as stored, descending") << "-PEO:Name" << QList<int>{6, 2, 3, 5, 4, 1};
-        QTest::newRow("a text in any case, ascending") << "UPPER(PEO:Name)" << QList<int>{1, 2, 4, 5, 3, 6};
-        QTest::newRow("a text in any case, descending") << "-UPPER(PEO:Name)" << QList<int>{6, 3, 5, 4, 2, 1};
+        QTest::newRow("a text in any case, ascending") << "UPPER(PEO:Name)" << QList<int>{1, 6, 2, 4, 5, 3};
+        QTest::newRow("a text in any case, descending") << "-UPPER(PEO:Name)" << QList<int>{3, 5, 4, 2, 6, 1};
         QTest::newRow("blanks first, equal values by their row")
             << "UPPER(PEO:Notes)" << QList<int>{1, 2, 3, 4, 5, 6};
         QTest::newRow("blanks last, equal values by their row")

@@ -299,6 +299,11 @@ private slots:
         QTest::newRow("a part of a word") << "*udge*" << anyCase << L{2} << true;
         QTest::newRow("letters beyond ASCII, case ignored") << "*MÜNCHEN*" << anyCase << L{5} << true;
         QTest::newRow("letters beyond ASCII, case kept") << "*münchen*" << exact << L{} << true;
+        QTest::newRow("ß found by ss") << "*strasse*" << anyCase << L{5} << true;
+        QTest::newRow("ß found by capital SS") << "*STRASSE*" << anyCase << L{5} << true;
+        QTest::newRow("ß finds ß") << "*straße*" << anyCase << L{5} << true;
+        QTest::newRow("ß in a part of a word") << "*GRÜSS*" << anyCase << L{5} << true;
+        QTest::newRow("ß not found by ss, case kept") << "*strasse*" << exact << L{} << true;
         QTest::newRow("folded into ASCII") << "*300 k*" << anyCase << L{4} << true;
         QTest::newRow("a word joined by a dash beyond ASCII") << "*twice*" << anyCase << L{3} << true;
         QTest::newRow("across a word and punctuation") << "*quarter; see über*" << anyCase << L{2} << true;
