@@ -3,7 +3,7 @@
 
 #include "DarkPalette.h"
 #include "InTheFrame.h"
-#include "journal/Pictures.h"
+#include "SavePicture.h"
 #include "platform/framework/WindowDriver.h"
 #include "WindowFlaws.h"
 
