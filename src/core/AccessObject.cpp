@@ -122,6 +122,11 @@ QStringList AccessObject::SideFilesOfBuffer() const
     return paths;
 }
 
+QString AccessObject::DeleteRefused(const Record& stored) const
+{
+    return rules_.keeps && !passKept_ ? rules_.keeps(stored) : QString();
+}
+
 int AccessObject::DeleteRecord()
 {
     const QStringList sideFiles = SideFilesOfBuffer();
