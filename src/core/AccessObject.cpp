@@ -2,6 +2,7 @@
 
 #include "core/BroadcastRefresh.h"
 #include "core/Tables.h"
+#include "platform/runtime/CaselessFile.h"
 #include "platform/runtime/Clock.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
@@ -118,8 +119,13 @@ QStringList AccessObject::SideFilesOfBuffer() const
     const QString folder = QFileInfo(GetTable().FilePath()).absolutePath() + QLatin1Char('/');
     QStringList paths;
     for (const QString& name : rules_.sideFiles)
-        paths << folder + name.arg(number);
+        paths << CaselessFilePath(folder, name.arg(number));
     return paths;
+}
+
+QString AccessObject::DeleteRefused(const Record& stored) const
+{
+    return rules_.keeps && !passKept_ ? rules_.keeps(stored) : QString();
 }
 
 int AccessObject::DeleteRecord()

@@ -5,12 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace jornix {
 
 class ErrorReporter;
+class Record;
 class Table;
 
 // A field whose value, as a whole number, must be one of a list. The message names the field and the list
@@ -33,6 +35,9 @@ struct TableRules
     // Files in the data folder that belong to a record: "%1" is the record's number.
     QStringList sideFiles;
     bool refreshAfterWrites = false;
+    // Records that no delete removes now, with the reason told (a locked factory layout while layout editing
+    // is not allowed); an empty reason lets the record go.
+    std::function<QString(const Record&)> keeps = {};
 };
 
 // The access object of one table: the framework's file manager with the table's rules.
@@ -51,6 +56,12 @@ public:
     int Insert() override;
     int UpdateQuiet() override;
     int DeleteRecord() override;
+    // The program's own replacing of the records the rules keep (the reset of the factory layouts) deletes
+    // them while this is set; a user's delete never does.
+    void PassKeptRecords(bool pass) { passKept_ = pass; }
+
+protected:
+    QString DeleteRefused(const Record& stored) const override;
 
 private:
     void AfterWrite();
@@ -59,6 +70,7 @@ private:
     TableRules rules_;
     std::vector<int> listFields_; // the field of each value list
     FileManager** reference_ = nullptr;
+    bool passKept_ = false;
 };
 
 } // namespace jornix

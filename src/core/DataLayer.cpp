@@ -1,9 +1,11 @@
 #include "core/DataLayer.h"
 
 #include "core/AccessObject.h"
+#include "core/PreservedSettings.h"
 #include "core/RelationObject.h"
 #include "core/Tables.h"
 #include "platform/store/Catalogue.h"
+#include "platform/store/Record.h"
 
 namespace jornix {
 
@@ -141,7 +143,13 @@ TableRules ReportLayoutRules()
              {"LLL_:Style", {1, 2, 3}, "Style", "'Summary','Detail','One Record per Page'"},
              {"LLL_:Type", {1, 2, 3}, "List, Card or Label", "'List','Card','Label'"}},
             {"jx_%1.rpt", "jx_%1.~rpt", "jx_%1.prn", "jx_%1.bmp"},
-            true};
+            true,
+            [](const Record& layout) {
+                return layout.Value(QStringLiteral("LLL_:FactoryDefault")).toInt() != 0 &&
+                               GLO.AllowLayoutEdit == 0
+                           ? QStringLiteral("The report layout is locked")
+                           : QString();
+            }};
 }
 
 TableRules Version10Rules()

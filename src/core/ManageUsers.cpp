@@ -74,15 +74,6 @@ public:
         SetForm([] { UpdateUser(); });
     }
 
-    // A new highlighted row may be the signed-in user's.
-    int OnNewSelection(int control) override
-    {
-        const int level = StandardList::OnNewSelection(control);
-        if (control == brw.ListControl())
-            brw.RefreshControls();
-        return level;
-    }
-
 protected:
     void SetUpListOrders() override
     {

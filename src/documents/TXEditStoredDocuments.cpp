@@ -9,6 +9,7 @@
 #include "platform/store/Table.h"
 #include "platform/store/TextValues.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
@@ -238,7 +239,22 @@ void TXEdit::LoadFile(const QString& masks, const QString& fileName, int ask, in
     // A file that is missing, unreadable or no document of its format loads nothing and leaves the document
     // as it was.
     QString error;
-    if (!text_->LoadFile(workFileName_, LoadFormatFromFileName(workFileName_), &error))
+    bool loaded = false;
+    const int format = LoadFormatFromFileName(workFileName_);
+    // A document of the own format may come as a stored document does, page header first (a copy of a
+    // sample document): it loads with its page as from a record.
+    QByteArray stored;
+    if (QFile file(workFileName_); format == TextFormat::OwnFormat && file.open(QIODevice::ReadOnly))
+        stored = file.readAll();
+    DocumentPageHeader header;
+    if (StripPageHeader(stored, header) && IsOwnFormat(stored)) {
+        applyPageHeader(header);
+        loaded = text_->Load(stored, TextFormat::OwnFormat, &error);
+        text_->Refresh();
+    } else {
+        loaded = text_->LoadFile(workFileName_, format, &error);
+    }
+    if (!loaded)
         ShowMessageBox(MessageButton::Ok, MessageIcon::None, QString(),
                        QStringLiteral("The file \"%1\" could not be loaded: %2").arg(workFileName_, error));
 }

@@ -17,6 +17,7 @@
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/Ruler.h"
 #include "platform/richtext/StatusBar.h"
+#include "platform/runtime/CaselessFile.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/DayNumbers.h"
@@ -140,6 +141,7 @@ public:
     MiscFieldControls misc{*this, MiscRecordType::LogEvent, *AccessLOG, QStringLiteral("LOG:LogMisc")};
     QString dayString;
     bool DocumentChanged = false;
+    bool fromTemplate = false; // a new event's notes loaded from the data folder's template
     bool NotesEnlarged = false;
 
     EventEditorCommands commands{window, [] { return ThreadTXEdit().get(); }};
@@ -290,7 +292,7 @@ public:
     int OnCompleted() override
     {
         // Stored before the base compares the record with its copy, so an edited document counts as a change.
-        if (REQUEST != Request::ViewOnly && DocumentChanged) {
+        if (REQUEST != Request::ViewOnly && (DocumentChanged || fromTemplate)) {
             if (TXEdit* txEdit = ThreadTXEdit().get())
                 txEdit->SaveToBlob(AccessLOG->GetTable(), DocumentBlob);
             StampDocumentEdit();
@@ -464,6 +466,7 @@ private:
         txEdit.SetControlChars(GLO.TXShowControlChars, 0);
         txEdit.SetGridLines(GLO.TXShowGridLines, 0);
 
+        fromTemplate = false;
         Table& log = AccessLOG->GetTable();
         bool loaded = TXEdit::IsTXDocument(log, DocumentBlob) && txEdit.LoadFromBlob(log, DocumentBlob);
         if (!loaded) {
@@ -472,9 +475,12 @@ private:
             txEdit.SetPageWidth(NotesPageWidth);
             txEdit.SetPageHeight(NotesPageHeight);
             const QString folder = DataPathText;
-            const QString templateFile = folder + QStringLiteral("default.tx");
-            if (!folder.isEmpty() && QFileInfo(templateFile).isFile())
+            const QString templateFile = CaselessFilePath(folder, QStringLiteral("default.tx"));
+            if (!folder.isEmpty() && QFileInfo(templateFile).isFile()) {
                 txEdit.LoadFile({}, templateFile, 0, 1);
+                // A new event takes the template as the user's own notes: they are stored with it.
+                fromTemplate = REQUEST == Request::Insert;
+            }
         }
         text->mergeCurrentCharFormat(DefaultFontFormat());
         txEdit.SetEditMode(REQUEST == Request::ViewOnly ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
+#include "platform/runtime/CaselessFile.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/SafeFileWriter.h"
@@ -168,6 +169,47 @@ int VoiceMessage::TakeEvent(const FrameworkEvent& event)
 void VoiceMessage::Kill()
 {
     CloseVoiceDevice();
+    if (form_.RESPONSE != Response::Completed)
+        RestoreOriginal();
+    kept_ = false;
+    keptBytes_.clear();
+}
+
+bool VoiceMessage::KeepOriginal()
+{
+    if (kept_)
+        return true;
+    QFile file(fileName_);
+    keptExisted_ = file.exists();
+    keptBytes_.clear();
+    if (keptExisted_) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowVoiceError(FileError(file));
+            return false;
+        }
+        keptBytes_ = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            ShowVoiceError(FileError(file));
+            return false;
+        }
+    }
+    keptPath_ = fileName_;
+    kept_ = true;
+    return true;
+}
+
+void VoiceMessage::RestoreOriginal()
+{
+    if (!kept_)
+        return;
+    kept_ = false;
+    if (!keptExisted_) {
+        QFile::remove(keptPath_);
+        return;
+    }
+    QString reason;
+    if (!SafeFileWriter::WriteWhole(keptPath_, keptBytes_, reason))
+        ShowVoiceError({int(QFileDevice::WriteError), reason});
 }
 
 bool VoiceMessage::OpenNewRecording(SoundError& error)
@@ -185,7 +227,7 @@ bool VoiceMessage::StartRecording(SoundError& error)
 
 void VoiceMessage::RecordVoiceMessage()
 {
-    if (recording_ || playing_)
+    if (recording_ || playing_ || !KeepOriginal())
         return;
     SoundError error;
     bool opened = false;
@@ -292,7 +334,14 @@ void VoiceMessage::ImportVoiceMessage()
         return;
     // Only a file that plays becomes the voice message.
     SoundError error;
-    if (!ReadWaveInfo(chosen, &error) || !CopyReplacing(chosen, fileName_, error))
+    if (!ReadWaveInfo(chosen, &error)) {
+        ShowVoiceError(error);
+        SetVoiceButtons();
+        return;
+    }
+    if (!KeepOriginal())
+        return;
+    if (!CopyReplacing(chosen, fileName_, error))
         ShowVoiceError(error);
     SetVoiceButtons();
 }
@@ -314,6 +363,8 @@ void VoiceMessage::DeleteVoiceMessage()
                        QStringLiteral("Are you sure you want to remove the voice message?"),
                        MessageButton::No) == MessageButton::No)
         return;
+    if (!KeepOriginal())
+        return;
     QFile file(fileName_);
     if (!file.remove())
         ShowVoiceError(FileError(file));
@@ -323,7 +374,8 @@ void VoiceMessage::DeleteVoiceMessage()
 void VoiceMessage::SetVoiceButtons()
 {
     // The data folder in use since the start; a folder chosen in Program Setup counts from the next start.
-    fileName_ = DataPathText + prefix_ + QString::number(recordNumber_()) + QStringLiteral(".wav");
+    fileName_ =
+        CaselessFilePath(DataPathText, prefix_ + QString::number(recordNumber_()) + QStringLiteral(".wav"));
     if (buttons_.group == 0)
         return;
     WindowDescription& window = form_.window;

@@ -4,6 +4,7 @@
 #include "platform/sound/SoundError.h"
 #include "platform/sound/WaveWriter.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,11 @@
 //
 // A recording goes into a temporary file beside the voice file, which Stop renames over it; until then the
 // voice file stays as it was. A sound device that is missing or fails says so and the form stays idle.
+//
+// The voice file belongs to the record: a recording, an import or a delete holds only when the form is
+// completed (OK). Before the first of them changes the file, its bytes as the form found them are kept; a
+// form that ends otherwise (Cancel, the close box) puts them back byte for byte, or removes the file that
+// was not there.
 namespace jornix {
 
 class SoundDevice;
@@ -57,6 +63,10 @@ public:
     void Kill() override;
 
 private:
+    // Keeps the voice file as the form found it, once, before anything changes it; false (told) when it
+    // cannot be read, and the change must not go on.
+    bool KeepOriginal();
+    void RestoreOriginal(); // a form that is not completed: the file as it was found
     bool OpenNewRecording(SoundError& error);
     bool StartRecording(SoundError& error);
     SoundDevice& Device();
@@ -72,6 +82,10 @@ private:
     bool playing_ = false;
     std::unique_ptr<SoundDevice> device_;
     WaveWriter recordingFile_;
+    bool kept_ = false;        // the voice file as the form found it is kept
+    bool keptExisted_ = false; // it was there then, with these bytes
+    QByteArray keptBytes_;
+    QString keptPath_;
 };
 
 // The file operations' and the sound device's error message: caption "Error", the error's text and code.

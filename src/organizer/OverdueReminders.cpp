@@ -112,14 +112,6 @@ public:
         return DockedPane::OnAccepted(control);
     }
 
-    int OnNewSelection(int control) override
-    {
-        const int level = DockedPane::OnNewSelection(control);
-        if (control == list)
-            brw.RefreshControls();
-        return level;
-    }
-
 protected:
     void SetUpListOrders() override
     {

@@ -1,5 +1,6 @@
 #include "reports/InstallFactoryLayouts.h"
 
+#include "core/AccessObject.h"
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
@@ -324,7 +325,14 @@ private:
 
 QString InstallFactoryLayouts()
 {
-    return Install().Run();
+    // The reset replaces the locked factory layouts itself, which the user may never delete.
+    auto* layouts = dynamic_cast<AccessObject*>(AccessLLL_);
+    if (layouts)
+        layouts->PassKeptRecords(true);
+    QString outcome = Install().Run();
+    if (layouts)
+        layouts->PassKeptRecords(false);
+    return outcome;
 }
 
 } // namespace jornix

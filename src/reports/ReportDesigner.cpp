@@ -200,14 +200,6 @@ public:
         return StandardList::OnAccepted(control);
     }
 
-    int OnNewSelection(int control) override
-    {
-        const int level = StandardList::OnNewSelection(control);
-        if (control == list)
-            RefreshPreview();
-        return level;
-    }
-
     // The selected layout's sketch, read afresh from its file each time, and its notes.
     void RefreshPreview()
     {

@@ -321,6 +321,53 @@ private slots:
         }
     }
 
+    // A new event that starts from the data folder's template takes it as its own notes: they are stored with
+    // the event, so that search, the reports and later opens show them whatever becomes of the template. The
+    // template is found whatever the case of its name, and may be a stored document with its page header (a
+    // copy of a sample document).
+    void aNewEventFromTheTemplateStoresTheTemplateAsItsNotes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        RichTextControl saved;
+        saved.setPlainText(QStringLiteral("From the template"));
+        const QByteArray ownFormat = saved.Save(TextFormat::OwnFormat).bytes;
+        QTest::newRow("saved by the editor") << "default.tx" << ownFormat;
+        QTest::newRow("named in the case of the save mask") << "default.TX" << ownFormat;
+        QTest::newRow("a stored document with its page header")
+            << "default.tx" << StoredDocument(QStringLiteral("From a sample document"));
+    }
+    void aNewEventFromTheTemplateStoresTheTemplateAsItsNotes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const auto plainText = [](QByteArray document) {
+            DocumentPageHeader header;
+            TXEdit::StripPageHeader(document, header);
+            RichTextControl control;
+            control.Load(document, TextFormat::OwnFormat);
+            return control.toPlainText();
+        };
+        const QString templateText = plainText(bytes);
+        QVERIFY(templateText.startsWith(QStringLiteral("From ")));
+        QFile file(data.FilePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        WindowController* form = Open(Request::Insert);
+        QVERIFY(form);
+        QVERIFY(boxes->boxes.isEmpty());
+        QCOMPARE(Notes(*form)->toPlainText(), templateText);
+        const qint32 number = primedNumber;
+        Type(*form, QStringLiteral("Description"), QStringLiteral("Dentist"));
+        Press(*form, QStringLiteral("OK"));
+        QVERIFY(!Form());
+        QCOMPARE(response, int(Response::Completed));
+        const Record row = Row(number);
+        QCOMPARE(plainText(row.Blob(row.FieldNumber(QStringLiteral("LOG:LogDoc")))), templateText);
+        QFile::remove(data.FilePath(name));
+    }
+
     void aBlankDescriptionIsRefusedAndTheTypedValuesStay()
     {
         const qint32 number = AddEvent({QStringLiteral("Dentist"), StoredDocument(QStringLiteral("Teeth"))});

@@ -352,11 +352,18 @@ private slots:
         Define({{QStringLiteral("MSC:F1Show"), 1}});
         WindowController* form = OpenForm();
         QVERIFY(form);
+        // Beyond what the field keeps, the length is refused, never wrapped round to 44 nor cut to 255 unseen.
         Type(*form, QStringLiteral("F1Len"), QStringLiteral("300"));
+        Press(*form, QStringLiteral("OK"));
+        QCOMPARE(Form(), form);
+        QCOMPARE(boxes->Captions(), QStringList{"Invalid Entry"});
+        QCOMPARE(boxes->boxes[0].text, QStringLiteral("Len: \"300\" is not a valid value."));
+        QCOMPARE(form->window.FocusedControl(), ControlNumber(*form, "F1Len"));
+        Type(*form, QStringLiteral("F1Len"), QStringLiteral("255"));
         Press(*form, QStringLiteral("OK"));
         QVERIFY(!Form());
         const int length = Stored(MiscRecordType::LogEvent)->Value(QStringLiteral("MSC:F1Len")).toInt();
-        QCOMPARE(length, 255); // the most it keeps, never wrapped round to 44
+        QCOMPARE(length, 255); // the most it keeps
     }
 
     void theDefaultValueIsTypedThroughThePicture()

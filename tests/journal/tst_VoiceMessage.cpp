@@ -502,6 +502,63 @@ private slots:
         QCOMPARE(EnabledButtons(*form),
                  kept ? QStringLiteral("Play Record Import Export Delete") : QStringLiteral("Record Import"));
     }
+
+    // The voice message belongs to the record: what a recording, an import or a delete did to it holds only
+    // when the form is completed; Cancel puts the file back byte for byte.
+    void theVoiceMessageChangesOnlyWhenTheFormIsCompleted_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("ok");
+        for (const char* change : {"Import over existing", "Delete", "Record over existing", "Record new"}) {
+            QTest::newRow(QByteArray(change) + ", OK") << QString::fromLatin1(change) << true;
+            QTest::newRow(QByteArray(change) + ", Cancel") << QString::fromLatin1(change) << false;
+        }
+    }
+    void theVoiceMessageChangesOnlyWhenTheFormIsCompleted()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, ok);
+        if (change != QLatin1String("Record new"))
+            QVERIFY(WriteWave(VoiceFile(), {1, 11025, 8}, 500));
+        const QByteArray before = Contents(VoiceFile());
+        const QString chosen = elsewhere.filePath(QStringLiteral("hello.wav"));
+        QVERIFY(WriteWave(chosen, {2, 44100, 16}, 321));
+        VoiceForm* form = OpenForm();
+        QVERIFY(form);
+        DialogScript dialogs({Chosen(chosen)});
+        if (change.startsWith(QLatin1String("Import"))) {
+            boxes->answers = {MessageButton::Yes};
+            Press(*form, form->voice.Buttons().importButton);
+        } else if (change == QLatin1String("Delete")) {
+            boxes->answers = {MessageButton::Yes};
+            Press(*form, form->voice.Buttons().remove);
+        } else {
+            boxes->answers = {1}; // Replace
+            Record(*form, 777);
+        }
+        const QByteArray changed = Contents(VoiceFile());
+        QVERIFY(changed != before);
+        Press(*form, ok ? form->okButton : form->cancelButton);
+        QVERIFY(!Form());
+        QCOMPARE(Contents(VoiceFile()), ok ? changed : before);
+        const bool there = (ok ? changed : before) != "<none>";
+        QCOMPARE(OtherFiles(), there ? QStringList{"l_7.wav"} : QStringList{});
+        QFile::remove(chosen);
+    }
+
+    // The data folder's names are matched without regard to case: a voice file named in capitals is the
+    // record's.
+    void aVoiceFileNamedInAnotherCaseIsTheRecordsOwn()
+    {
+        const QString capitals = folder->FilePath(QStringLiteral("L_7.WAV"));
+        QVERIFY(WriteWave(capitals, {1, 11025, 8}, 500));
+        VoiceForm* form = OpenForm();
+        QVERIFY(form);
+        QCOMPARE(form->voice.VoiceFileName(), capitals);
+        QCOMPARE(EnabledButtons(*form), QStringLiteral("Play Record Import Export Delete"));
+        Press(*form, form->cancelButton);
+        QFile::remove(capitals);
+    }
 };
 
 QTEST_MAIN(VoiceMessageTest)

@@ -485,6 +485,94 @@ private slots:
             QVERIFY(form->window.IsEnabled(ControlNumber(*form, control)));
     }
 
+    // Delete follows the row the user highlights, whatever row was highlighted before and whatever a form
+    // did in between: a locked factory layout cannot be deleted while layout editing is not allowed.
+    void deleteFollowsTheHighlightedLayout_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("allow");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("own, then locked") << "Mine"
+                                          << "Shipped" << 0 << false;
+        QTest::newRow("locked, then own") << "Shipped"
+                                          << "Mine" << 0 << true;
+        QTest::newRow("locked, then locked") << "Shipped"
+                                             << "Shipped" << 0 << false;
+        QTest::newRow("own, then locked, editing allowed") << "Mine"
+                                                           << "Shipped" << 1 << true;
+        QTest::newRow("locked, then own, editing allowed") << "Shipped"
+                                                           << "Mine" << 1 << true;
+    }
+    void deleteFollowsTheHighlightedLayout()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, next);
+        QFETCH(int, allow);
+        QFETCH(bool, enabled);
+        GLO.AllowLayoutEdit = quint8(allow);
+        AddLayout({{"LLL_:AreaRef", 1}, {"LLL_:Description", "Mine"}});
+        AddLayout({{"LLL_:AreaRef", 1}, {"LLL_:Description", "Shipped"}, {"LLL_:FactoryDefault", 1}});
+        WindowController* window = OpenDesigner();
+        QVERIFY(window);
+        const QStringList rows = Column(*window, 1);
+        const int list = ControlNumber(*window, "List");
+        PickRow(*window, list, int(rows.indexOf(first)));
+        Press(*window, "Change");
+        WindowController* form = FindWindow("UpdateReportDesign");
+        QVERIFY(form);
+        form->CANCELACTION = 0;
+        Press(*form, "Cancel");
+        QVERIFY(!FindWindow("UpdateReportDesign"));
+        PickRow(*window, list, int(rows.indexOf(next)));
+        QCOMPARE(window->window.IsEnabled(ControlNumber(*window, "Delete")), enabled);
+    }
+
+    // The data layer itself keeps a locked factory layout while layout editing is not allowed: a delete
+    // forced on it leaves the row and its files, and says why.
+    void aLockedLayoutThatIsForcedToDeleteStays_data()
+    {
+        QTest::addColumn<int>("allow");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("locked") << 0 << true << true;
+        QTest::newRow("locked, editing allowed") << 1 << true << false;
+        QTest::newRow("own") << 0 << false << false;
+    }
+    void aLockedLayoutThatIsForcedToDeleteStays()
+    {
+        QFETCH(int, allow);
+        QFETCH(bool, locked);
+        QFETCH(bool, kept);
+        GLO.AllowLayoutEdit = quint8(allow);
+        const qint32 number = AddLayout({{"LLL_:AreaRef", 1},
+                                         {"LLL_:Description", "Daily log"},
+                                         {"LLL_:FactoryDefault", locked ? 1 : 0}});
+        QVERIFY(number);
+        const QString name = "jx_" + QString::number(number);
+        QVERIFY(WriteFile(DataFile(name + ".rpt"), "layout"));
+        QVERIFY(WriteFile(DataFile(name + ".bmp"), "sketch"));
+        test::MessageRecorder boxes;
+        int level = -1;
+        Start([&] {
+            RelationsLLL_->Open();
+            Table& table = AccessLLL_->GetTable();
+            table.ClearBuffer();
+            table.Buffer().SetValue("LLL_:Ref", number);
+            if (AccessLLL_->FetchQuiet(table.KeyIndex("LLL_:RefKey")) == 0)
+                level = RelationsLLL_->Delete(false);
+            RelationsLLL_->Close();
+        });
+        QCOMPARE(level == 0, !kept);
+        QCOMPARE(Layout(number).has_value(), kept);
+        QCOMPARE(QFile::exists(DataFile(name + ".rpt")), kept);
+        QCOMPARE(QFile::exists(DataFile(name + ".bmp")), kept);
+        QCOMPARE(boxes.Captions(), kept ? QStringList{"Record was not deleted"} : QStringList{});
+        if (kept)
+            QVERIFY2(boxes.boxes[0].text.endsWith("Error: The report layout is locked."),
+                     qPrintable(boxes.boxes[0].text));
+    }
+
     void importTakesOnlyALayoutOfOurs_data()
     {
         QTest::addColumn<QString>("source");

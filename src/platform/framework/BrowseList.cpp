@@ -789,6 +789,11 @@ int BrowseList::TakeEvent(const FrameworkEvent& event)
         return Level::Handled;
     }
     switch (event.event) {
+    case Event::NewSelection:
+        // What the buttons allow may hang on the highlighted row (a locked row cannot be deleted): the rules
+        // run again for every row the user highlights. The window still takes the event.
+        RefreshControls();
+        return Level::GoOn;
     case ReadAfterEvent:
         if (model_->NeedsRowsBelow())
             ReadAfter();

@@ -102,7 +102,9 @@ public:
     virtual void FillRow(ListRow& row);            // texts and icons of mapped columns
     virtual int CheckRecord(const Record& record); // 0 lists the record; any other value leaves it out
     virtual int PrepareRecord();                   // primes a new record; 0 on success
-    virtual void RefreshControls();                // Change and Delete only while the list has rows
+    // Change and Delete only while the list has rows; run when the list is read and whenever another row is
+    // highlighted.
+    virtual void RefreshControls();
 
     int RowCount() const; // rows the list holds now
     int SelectedRow() const;

@@ -228,6 +228,13 @@ int FileManager::UpdateQuiet()
 int FileManager::DeleteRecord()
 {
     ThreadState& state = State();
+    // Judged by the record as stored, whatever the buffer holds now.
+    if (Record stored; table_->ReadStored(table_->CurrentRow(), stored)) {
+        if (const QString refused = DeleteRefused(stored); !refused.isEmpty()) {
+            state.lastStatus = Status(StoreError::Failed, refused);
+            return errors_->Throw(ErrorId::RecordNotDeleted, ValuesOf(state.lastStatus));
+        }
+    }
     const qint64 row = table_->CurrentRow();
     const Status status = state.watched ? table_->Delete(*state.watched) : table_->Delete();
     state.lastStatus = status;
@@ -239,6 +246,11 @@ int FileManager::DeleteRecord()
     if (row == state.primedRow)
         state.primedRow = 0;
     return Severity::Benign;
+}
+
+QString FileManager::DeleteRefused(const Record&) const
+{
+    return {};
 }
 
 int FileManager::Fetch(int key)

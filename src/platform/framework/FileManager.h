@@ -53,7 +53,8 @@ public:
     int InsertQuiet(); // no messages, and none of the program's additions to Insert
     int Update();      // UpdateQuiet, then the message of its failure
     virtual int UpdateQuiet();
-    // Deletes the record last read or written on this thread.
+    // Deletes the record last read or written on this thread; a record that DeleteRefused keeps stays, and
+    // its reason is told as the delete's failure.
     virtual int DeleteRecord();
 
     // Reads the record whose key values equal the buffer's; FetchQuiet tells nothing when there is none.
@@ -87,6 +88,8 @@ public:
     void RemoveFilesAfterCommit(const QStringList& paths);
 
 protected:
+    // Why the stored record may not be deleted now; empty when it may.
+    virtual QString DeleteRefused(const Record& stored) const;
     // Tells the failure of the last quiet write of this thread and returns the reporter's level.
     int ReportWriteFailure(int errorId);
     ErrorValues ValuesOf(const Status& status) const;

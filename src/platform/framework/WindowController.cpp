@@ -2,6 +2,7 @@
 
 #include "platform/framework/ToolbarController.h"
 #include "platform/framework/WindowResizer.h"
+#include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramWindow.h"
 
 #include <QMdiArea>
@@ -197,7 +198,8 @@ int WindowController::OnWindowEvent(const FrameworkEvent& event)
             closing_ = true;
         break;
     case Event::Completed:
-        OnCompleted();
+        if (RefuseUnreadable() == Level::GoOn)
+            OnCompleted();
         break;
     default:
         break;
@@ -210,6 +212,20 @@ void WindowController::Update()
     window.WriteValues();
     for (WindowComponent* component : components_)
         component->Update();
+}
+
+int WindowController::RefuseUnreadable()
+{
+    const int control = window.UnreadableControl();
+    if (!control)
+        return Level::GoOn;
+    // Nothing is written and the window stays, with the text as typed for the user to put right.
+    const QString title = window.ControlTitle(control);
+    const QString reason = window.PictureOf(control).NotValidText(window.TypedText(control));
+    ShowMessageBox(MessageButton::Ok, MessageIcon::Exclamation, QStringLiteral("Invalid Entry"),
+                   title.isEmpty() ? reason : title + QStringLiteral(": ") + reason);
+    window.Select(control);
+    return Level::Handled;
 }
 
 int WindowController::OnSelected(int)

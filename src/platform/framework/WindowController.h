@@ -117,7 +117,9 @@ public:
     virtual int RunSubProcedure(int number, int request); // the called procedure's response; here 2
     virtual void SetKeyAlerts();         // arms the alert keys of the window and its components
     virtual int OnAccepted(int control); // toolbar buttons, button actions, OK
-    virtual int OnCompleted();           // completes the window (OK pressed or Completed posted)
+    // Completes the window (OK pressed or Completed posted), once every control holds a text that it can read
+    // (RefuseUnreadable).
+    virtual int OnCompleted();
     virtual int OnCloseRequest();        // Level::GoOn closes the window; any other level keeps it
     virtual int DispatchEvent(const FrameworkEvent& event);
     virtual int OnFieldEvent(const FrameworkEvent& event);  // other events of a control; nothing here
@@ -130,6 +132,10 @@ public:
     virtual int OnRejected(int control);
 
     // Non-overridable operations.
+    // A control that holds a text its picture cannot read (a date that is no date) keeps the window from
+    // completing: the message names the control, which takes the focus; Level::Handled. Level::GoOn when
+    // every control can be read.
+    int RefuseUnreadable();
     void AddToolbar(ToolbarController& toolbar);
     void AddResizer(WindowResizer& resizer);
     void AddButtonAction(int control, int response); // pressing the button ends the window with the response

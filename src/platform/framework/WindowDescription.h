@@ -278,6 +278,16 @@ public:
     // the bindings (0: every control). Writing an entry whose text does not fit its picture gives false.
     void ShowValues(int control = 0);
     bool WriteValues(int control = 0);
+    // The first enabled control, in the order described, that holds a typed text its picture cannot read (a
+    // date, time or number that is none); 0 for none.
+    int UnreadableControl() const;
+    // How the user knows a control: the text of its prompt (without "&" and ":"), else its tip, else the
+    // field it is bound to.
+    QString ControlTitle(int control) const;
+    // The text a control holds as typed (an entry, combo box or spin box); empty for other controls.
+    QString TypedText(int control) const;
+    // The picture of an entry, combo box, display or spin box.
+    Picture PictureOf(int control) const;
 
     void SetEventSink(EventSink sink);
 
@@ -314,6 +324,8 @@ private:
     QString UniqueName(const QString& base) const;
     void ShowValue(Record& record);
     bool WriteValue(Record& record);
+    const Record* RadioOf(const Record& group, int id) const;
+    bool Readable(const Record& record) const;
     void Finish(Record& record);
     void AddAction(Record& record, QAction* action);
     void ApplyColors(Record& record);

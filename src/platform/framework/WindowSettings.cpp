@@ -134,10 +134,57 @@ QString WindowDescription::Label(int control) const
     return control == 0 ? Caption() : QString();
 }
 
+namespace {
+
+// Whether the user can give a widget the focus now: it takes the focus, is enabled and shows (on the page of
+// its tab too).
+bool TakesFocus(const QWidget* widget, const QWidget* root)
+{
+    if (!widget || !widget->isEnabled() || !widget->isVisibleTo(root))
+        return false;
+    if (widget->focusPolicy() & Qt::TabFocus)
+        return true;
+    const QWidget* proxy = widget->focusProxy();
+    return proxy && proxy->isEnabled() && (proxy->focusPolicy() & Qt::TabFocus);
+}
+
+// A control on a page of a sheet that is not showing: its page comes forward.
+void ShowPageOf(QWidget* widget, const QWidget* root)
+{
+    for (QWidget* inner = widget; inner && inner != root; inner = inner->parentWidget()) {
+        QWidget* stack = inner->parentWidget();
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+            tabs && tabs->indexOf(inner) >= 0)
+            tabs->setCurrentWidget(inner);
+    }
+}
+
+} // namespace
+
 void WindowDescription::Select(int control)
 {
-    if (QWidget* widget = Widget(control); widget && control != 0)
-        widget->setFocus(Qt::OtherFocusReason);
+    // Menus and toolbar buttons take no focus; nor does the window itself.
+    Record* record = control > 0 ? Find(control) : nullptr;
+    if (!record || !record->widget)
+        return;
+    QWidget* widget = record->widget;
+    ShowPageOf(widget, root_);
+    // A control that takes no focus (a prompt, a group, a panel, a text) passes it on to the first control
+    // after it that does: its entry, the first field inside it.
+    if (!TakesFocus(widget, root_)) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && TakesFocus(label->buddy(), root_)) {
+            widget = label->buddy();
+        } else {
+            for (auto it = controls_.upper_bound(control); it != controls_.end(); ++it) {
+                QWidget* next = it->second->widget;
+                if (TakesFocus(next, root_) && it->second->kind != ControlKind::Tab) {
+                    widget = next;
+                    break;
+                }
+            }
+        }
+    }
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 int WindowDescription::SelectedTab(int sheet) const
@@ -148,7 +195,9 @@ int WindowDescription::SelectedTab(int sheet) const
 
 void WindowDescription::SelectTab(int sheet, int position)
 {
-    if (auto* tabs = qobject_cast<QTabWidget*>(Widget(sheet)))
+    // A place outside the tabs (0 or less, beyond the last) chooses none.
+    if (auto* tabs = qobject_cast<QTabWidget*>(Widget(sheet));
+        tabs && position >= 1 && position <= tabs->count())
         tabs->setCurrentIndex(position - 1);
 }
 

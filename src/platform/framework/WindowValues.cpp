@@ -15,6 +15,14 @@ namespace jornix {
 
 // Values ----------------------------------------------------------------------------------------------------
 
+// The radio button of a group by the id its button group gives: none for -1 (no button checked), which as a
+// control number would be the window's first menu, nor for a control that is no button of this group.
+const WindowDescription::Record* WindowDescription::RadioOf(const Record& group, int id) const
+{
+    const Record* radio = id > 0 ? Find(id) : nullptr;
+    return radio && radio->kind == ControlKind::Radio && radio->options == group.number ? radio : nullptr;
+}
+
 void WindowDescription::ShowValue(Record& record)
 {
     if (!record.binding)
@@ -35,12 +43,23 @@ void WindowDescription::ShowValue(Record& record)
     case ControlKind::Check:
         static_cast<QCheckBox*>(record.widget.data())->setChecked(value == record.trueValue);
         break;
-    case ControlKind::Options:
-        for (QAbstractButton* button : record.radios->buttons()) {
-            Record* radio = Find(record.radios->id(button));
-            button->setChecked(radio && radio->value == value);
+    case ControlKind::Options: {
+        QAbstractButton* match = nullptr;
+        for (QAbstractButton* button : record.radios->buttons())
+            if (const Record* radio = RadioOf(record, record.radios->id(button));
+                radio && radio->value == value)
+                match = button;
+        if (match) {
+            match->setChecked(true);
+        } else if (QAbstractButton* checked = record.radios->checkedButton()) {
+            // A value that none of the buttons stands for checks none: an exclusive group never unchecks
+            // its button by itself.
+            record.radios->setExclusive(false);
+            checked->setChecked(false);
+            record.radios->setExclusive(true);
         }
         break;
+    }
     case ControlKind::DropList: {
         auto* combo = static_cast<QComboBox*>(record.widget.data());
         int index = -1;
@@ -93,15 +112,18 @@ bool WindowDescription::WriteValue(Record& record)
             static_cast<QCheckBox*>(record.widget.data())->isChecked() ? record.trueValue : record.falseValue;
         break;
     case ControlKind::Options: {
-        Record* radio = Find(record.radios->checkedId());
+        // No button checked (a stored value that none of them stands for): the field keeps its value, for
+        // the record's own checks to judge.
+        const Record* radio = RadioOf(record, record.radios->checkedId());
         if (!radio)
             return true;
         value = radio->value;
         break;
     }
     case ControlKind::DropList: {
+        // No item chosen (a stored value that is none of them): the field keeps its value.
         const int index = static_cast<QComboBox*>(record.widget.data())->currentIndex();
-        if (index < 0)
+        if (index < 0 || index >= int(record.items.size()))
             return true;
         value = record.items[index].value;
         break;
@@ -131,6 +153,76 @@ bool WindowDescription::WriteValue(Record& record)
     // The field may keep less than was typed (its width, its type): the control shows what it keeps.
     ShowValue(record);
     return true;
+}
+
+bool WindowDescription::Readable(const Record& record) const
+{
+    QVariant value;
+    switch (record.kind) {
+    case ControlKind::Entry:
+    case ControlKind::Combo:
+        return record.picture.Parse(TypedText(record.number), value);
+    case ControlKind::Spin: {
+        const auto* spin = static_cast<const QSpinBox*>(record.widget.data());
+        return record.picture.ReadsWithin(spin->text(), spin->minimum(), spin->maximum());
+    }
+    default:
+        return true;
+    }
+}
+
+int WindowDescription::UnreadableControl() const
+{
+    for (const auto& [number, record] : controls_)
+        if (number > 0 && record->binding && record->widget && record->widget->isEnabled() &&
+            !Readable(*record))
+            return number;
+    return 0;
+}
+
+QString WindowDescription::TypedText(int control) const
+{
+    const Record* record = Find(control);
+    if (!record || !record->widget)
+        return {};
+    switch (record->kind) {
+    case ControlKind::Entry:
+        return static_cast<const QLineEdit*>(record->widget.data())->text();
+    case ControlKind::Combo:
+        return static_cast<const QComboBox*>(record->widget.data())->currentText();
+    case ControlKind::Spin:
+        return static_cast<const QSpinBox*>(record->widget.data())->text();
+    default:
+        return {};
+    }
+}
+
+Picture WindowDescription::PictureOf(int control) const
+{
+    const Record* record = Find(control);
+    return record ? record->picture : Picture();
+}
+
+QString WindowDescription::ControlTitle(int control) const
+{
+    const Record* record = Find(control);
+    if (!record || !record->widget)
+        return {};
+    for (const QLabel* label : root_->findChildren<QLabel*>()) {
+        if (label->buddy() != record->widget)
+            continue;
+        QString title = label->text();
+        title.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+        title.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        title = title.trimmed();
+        if (title.endsWith(QLatin1Char(':')))
+            title.chop(1);
+        if (!title.isEmpty())
+            return title;
+    }
+    if (!record->widget->toolTip().isEmpty())
+        return record->widget->toolTip();
+    return record->binding.fieldName;
 }
 
 void WindowDescription::ShowValues(int control)

@@ -1,13 +1,24 @@
 #include "platform/reportengine/ReportJob.h"
 
+#include "platform/runtime/CaselessFile.h"
+
+#include <QFileInfo>
+
 namespace jornix {
 
 namespace {
 
+// The file with its extension; a file there whose name differs only in case is the one (a layout copied in
+// from elsewhere, named in capitals).
 QString WithExtension(const QString& file, const QString& extension)
 {
     const QString suffix = QLatin1Char('.') + extension;
-    return file.endsWith(suffix, Qt::CaseInsensitive) ? file : file + suffix;
+    const QString path = file.endsWith(suffix, Qt::CaseInsensitive) ? file : file + suffix;
+    if (QFileInfo::exists(path))
+        return path;
+    const QFileInfo spelled(path);
+    const QString found = CaselessFilePath(spelled.path(), spelled.fileName());
+    return QFileInfo::exists(found) ? found : path;
 }
 
 } // namespace

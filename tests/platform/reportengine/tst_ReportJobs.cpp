@@ -91,6 +91,24 @@ private slots:
         QVERIFY(kept.prohibitedActions.contains(524));
     }
 
+    // A layout and its side files are found whatever the case of their names; a file still to be made is
+    // named as given.
+    void aLayoutsFilesAreFoundInAnyCase()
+    {
+        QTemporaryDir folder;
+        for (const char* name : {"JX_5.RPT", "jx_5.BMP"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        ReportJobs engine;
+        const ReportJob& job = *engine.Job(engine.LlJobOpen(1));
+        const QString base = folder.filePath("jx_5");
+        QCOMPARE(job.LayoutPath(ProjectType::List, base), folder.filePath("JX_5.RPT"));
+        QCOMPARE(job.SketchPath(ProjectType::List, base), folder.filePath("jx_5.BMP"));
+        QCOMPARE(job.PrinterSettingsPath(ProjectType::List, base), folder.filePath("jx_5.prn"));
+        QCOMPARE(job.LayoutPath(ProjectType::List, folder.filePath("jx_6")), folder.filePath("jx_6.rpt"));
+    }
+
     void itemsAreDeclaredPerJobAndRefusedWhenTooLong()
     {
         ReportJobs engine;
