@@ -12,6 +12,7 @@
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramWindow.h"
+#include "platform/runtime/TextFromOutside.h"
 #include "platform/runtime/TrailingBlanks.h"
 
 #include <QApplication>
@@ -364,7 +365,7 @@ bool TXEdit::ImportTextFile(const QString& fileName, QString* error)
         }
         text_->SetRTFSelText(QString::fromLatin1(bytes));
     } else {
-        SetSelText(QString::fromUtf8(bytes));
+        SetSelText(DecodeTextFromOutside(bytes));
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #include "platform/runtime/SafeFileWriter.h"
+#include "platform/runtime/TextFromOutside.h"
 #include "platform/richtext/RichTextControl.h"
 
 #include "platform/richtext/ButtonBar.h"
+#include "platform/richtext/CodePages.h"
 #include "platform/richtext/DocumentImages.h"
 #include "platform/richtext/HeaderFooterEditor.h"
 #include "platform/richtext/HeadersFooters.h"
@@ -25,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QTextDocumentFragment>
@@ -488,7 +489,7 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
     loadWithoutChange([&] {
         switch (format) {
         case TextFormat::PlainText: {
-            QString text = QString::fromUtf8(bytes);
+            QString text = DecodeTextFromOutside(bytes);
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
@@ -497,9 +498,8 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
             break;
         }
         case TextFormat::Html: {
-            QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
             document()->clear();
-            setHtml(decoder.decode(bytes));
+            setHtml(DecodeHtml(bytes));
             TakeImagesIn(*document());
             break;
         }

@@ -238,9 +238,16 @@ private slots:
             << QByteArray("{\\rtf1 \\{a\\}\\\\\\~b\\tab c\\line d\\emdash\\bullet}")
             << "{a}\\\u00A0b\tc\u2028d\u2014\u2022";
         QTest::newRow("skipped destinations")
-            << QByteArray("{\\rtf1{\\stylesheet{\\s1 Normal;}}{\\info{\\title T}}{\\*\\unknown x}{\\header h}"
-                          "{\\footnote f}shown}")
+            << QByteArray(
+                   "{\\rtf1{\\stylesheet{\\s1 Normal;}}{\\info{\\title T}}{\\*\\unknown x}{\\header h}shown}")
             << "shown";
+        QTest::newRow("a footnote goes to the end after its number")
+            << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} f\\'e9 \\u8364?}b\\par c}")
+            << "a1b\nc\n1 fé €";
+        QTest::newRow("a footnote inside a table cell")
+            << QByteArray(
+                   "{\\rtf1\\trowd\\cellx1000\\pard\\intbl x{\\chftn}{\\footnote\\par note}\\cell\\row}")
+            << QString::fromUtf16(u"\uFDD0x1\uFDD11 note"); // with the marks of the table's start and end
         QTest::newRow("the result of a field")
             << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} after}")
             << "link after";
