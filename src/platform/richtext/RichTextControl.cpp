@@ -7,6 +7,7 @@
 #include "platform/richtext/DocumentImages.h"
 #include "platform/richtext/HeaderFooterEditor.h"
 #include "platform/richtext/HeadersFooters.h"
+#include "platform/richtext/HtmlNesting.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/PagePainter.h"
 #include "platform/richtext/ParagraphFrames.h"
@@ -499,7 +500,7 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
         }
         case TextFormat::Html: {
             document()->clear();
-            setHtml(DecodeHtml(bytes));
+            setHtml(FlattenDeepHtml(DecodeHtml(bytes)));
             TakeImagesIn(*document());
             break;
         }

@@ -1,5 +1,7 @@
 #include "platform/richtext/DocumentImages.h"
+#include "platform/richtext/HtmlNesting.h"
 #include "platform/richtext/KeptPicture.h"
+#include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/richtext/TextFormat.h"
@@ -165,6 +167,69 @@ private slots:
                 describe(*again.document()) == expected,
                 qPrintable(QStringLiteral("format %1: %2").arg(format).arg(describe(*again.document()))));
         }
+    }
+
+    void deepHtmlIsFlattenedBeyondTheDepthKept_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        const QString page = QStringLiteral("<html><body>%1</body></html>");
+        QTest::newRow("a page that nests no deeper stays as it is")
+            << page.arg("<div>x</div><b>y</b>") << page.arg("<div>x</div><b>y</b>");
+        QTest::newRow("deeper elements go, their text stays")
+            << page.arg("<div><div><b>x</b>y</div></div>z") << page.arg("<div>xy</div>z");
+        QTest::newRow("a paragraph closes the one before it")
+            << page.arg(QStringLiteral("<p>a").repeated(50)) << page.arg(QStringLiteral("<p>a").repeated(50));
+        QTest::newRow("elements without content count no depth")
+            << page.arg("<div><br><img src=\"a.png\"><hr/>x</div>")
+            << page.arg("<div><br><img src=\"a.png\"><hr/>x</div>");
+        QTest::newRow("comments and scripts pass whole")
+            << page.arg("<!-- <div><div> --><script>if (a<b) x();</script><div>x</div>")
+            << page.arg("<!-- <div><div> --><script>if (a<b) x();</script><div>x</div>");
+        QTest::newRow("a > inside an attribute's quotes")
+            << page.arg("<div title=\"a>b\"><span>x</span></div>") << page.arg("<div title=\"a>b\">x</div>");
+        QTest::newRow("end tags that close inner elements too")
+            << page.arg("<div><span><i>x</div>y") << page.arg("<div>x</div>y");
+    }
+    void deepHtmlIsFlattenedBeyondTheDepthKept()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(FlattenDeepHtml(html, 3), expected);
+    }
+
+    // A page nested thousands deep, and a stored document of the same, load with their text: the HTML Qt
+    // reads nests no deeper than the depth kept.
+    void deepHtmlLoadsWithItsText_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("20,000 nested divisions") << "<div>"
+                                                 << "</div>"
+                                                 << "";
+        QTest::newRow("4,000 nested elements with a style sheet") << "<b>"
+                                                                  << "</b>"
+                                                                  << "<style>b { color: red }</style>";
+    }
+    void deepHtmlLoadsWithItsText()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(QString, head);
+        const int depth = open == QLatin1String("<div>") ? 20000 : 4000;
+        const QString html = QStringLiteral("<html><head>%1</head><body>%2deep%3</body></html>")
+                                 .arg(head, open.repeated(depth), close.repeated(depth));
+        const QString flattened = FlattenDeepHtml(html);
+        QVERIFY(flattened.count(open) <= MaxHtmlDepth);
+        RichTextControl page;
+        QVERIFY(page.Load(html.toUtf8(), TextFormat::Html));
+        QCOMPARE(page.document()->toPlainText(), QStringLiteral("deep"));
+        OwnFormatContent stored;
+        stored.html = html;
+        RichTextControl notes;
+        QVERIFY(notes.Load(EncodeOwnFormat(stored), TextFormat::OwnFormat));
+        QCOMPARE(notes.document()->toPlainText(), QStringLiteral("deep"));
     }
 };
 
