@@ -364,6 +364,7 @@ bool TXEdit::ImportTextFile(const QString& fileName, QString* error)
             return false;
         }
         text_->SetRTFSelText(QString::fromLatin1(bytes));
+        showLoadProblems(trimmed);
     } else {
         SetSelText(DecodeTextFromOutside(bytes));
     }

@@ -487,6 +487,7 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
     }
     bool loaded = true;
     QList<NamedStyle> styles;
+    loadProblems_.clear();
     loadWithoutChange([&] {
         switch (format) {
         case TextFormat::PlainText: {
@@ -514,7 +515,7 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
             // Read apart and put in whole, so that the editor lays the document out once.
             QTextDocument read;
             PageSettings page = page_;
-            loaded = ReadRtf(bytes, read, &page);
+            loaded = ReadRtf(bytes, read, &page, &loadProblems_);
             document()->clear();
             QTextCursor cursor(document());
             InsertWithImages(cursor, read, QTextDocumentFragment(&read));
@@ -693,7 +694,8 @@ QString RichTextControl::RTFSelText() const
 void RichTextControl::SetRTFSelText(const QString& rtf)
 {
     QTextCursor cursor = textCursor();
-    if (InsertRtf(rtfBytesOf(rtf), cursor))
+    loadProblems_.clear();
+    if (InsertRtf(rtfBytesOf(rtf), cursor, &loadProblems_))
         setTextCursor(cursor);
 }
 

@@ -42,7 +42,7 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& document, PageSettings* pag
 
 // The RTF in place of the cursor's selection, its pictures brought along; false, and nothing changed, for
 // bytes that are no RTF.
-bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor);
+bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor, QStringList* problems = nullptr);
 
 // The document, or with selection given the cursor's selection alone, as RTF: 7-bit text, everything
 // outside ASCII as \uN with "?" for readers that do not know it. The page goes into the document's

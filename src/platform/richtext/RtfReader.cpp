@@ -1381,10 +1381,10 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& document, PageSettings* pag
     return true;
 }
 
-bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor)
+bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor, QStringList* problems)
 {
     QTextDocument inserted;
-    if (!ReadRtf(bytes, inserted))
+    if (!ReadRtf(bytes, inserted, nullptr, problems))
         return false;
     InsertWithImages(cursor, inserted, QTextDocumentFragment(&inserted));
     return true;

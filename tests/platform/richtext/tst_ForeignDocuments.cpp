@@ -7,6 +7,8 @@
 #include "platform/richtext/TextFormat.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -136,7 +138,7 @@ private slots:
             << QString("Kept: [picture 100x50 kept emfblip 2646x1323 748400c2] done.");
         QTest::newRow("a picture too large to hold")
             << "picture-too-large.rtf"
-            << QString("Large: [picture 96x96 kept pngblip 20000x20000 61afee15] done.");
+            << QString("Large: [picture 96x96 kept pngblip 20000x20000 126b8339] done.");
         QTest::newRow("outline headings")
             << "outline-headings.rtf" << QString("Heading one\nA bullet under it | list=bullet\nHeading two");
         QTest::newRow("merged cells") << "merged-cells.rtf"
@@ -167,6 +169,44 @@ private slots:
                 describe(*again.document()) == expected,
                 qPrintable(QStringLiteral("format %1: %2").arg(format).arg(describe(*again.document()))));
         }
+    }
+
+    // A picture the notes keep as it came is written back unchanged: another reader (unrtf, which writes
+    // each picture of an RTF file to a file of its own) finds the same bytes as in the file that was read.
+    void picturesKeptAsTheyCameAreWrittenBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("a Windows metafile") << "windows-metafile.rtf"
+                                            << "pict001.wmf";
+        QTest::newRow("an enhanced metafile") << "enhanced-metafile.rtf"
+                                              << "pict001.emf";
+        QTest::newRow("a picture too large to hold") << "picture-too-large.rtf"
+                                                     << "pict001.png";
+    }
+    void picturesKeptAsTheyCameAreWrittenBackUnchanged()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, picture);
+        const auto picturesOf = [](const QString& folder, const QString& rtf) {
+            QProcess unrtf;
+            unrtf.setWorkingDirectory(folder);
+            unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), rtf});
+            return unrtf.waitForFinished(30000) && unrtf.exitCode() == 0;
+        };
+        QTemporaryDir original, written;
+        QVERIFY(picturesOf(original.path(), fixture(file)));
+        RichTextControl notes;
+        QVERIFY(notes.LoadFile(fixture(file), TextFormat::Rtf));
+        // As the notes are stored and read again, then saved as RTF.
+        RichTextControl stored;
+        QVERIFY(stored.Load(notes.Save(TextFormat::OwnFormat).bytes, TextFormat::OwnFormat));
+        QVERIFY(stored.SaveFile(written.filePath(QStringLiteral("notes.rtf")), TextFormat::Rtf));
+        QVERIFY(picturesOf(written.path(), written.filePath(QStringLiteral("notes.rtf"))));
+        QFile before(original.filePath(picture)), after(written.filePath(picture));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QVERIFY2(after.open(QIODevice::ReadOnly), qPrintable(after.fileName()));
+        QCOMPARE(after.readAll(), before.readAll());
     }
 
     void deepHtmlIsFlattenedBeyondTheDepthKept_data()
