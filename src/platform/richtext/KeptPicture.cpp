@@ -56,11 +56,17 @@ QImage PicturePlaceholder(QSize size, const QString& label)
     painter.setPen(QColor(128, 128, 128));
     painter.drawRect(QRect(QPoint(0, 0), bounded).adjusted(0, 0, -1, -1));
     painter.setPen(QColor(64, 64, 64));
+    // The label in the largest letters up to 14 pixels that fit the box.
+    const QRect inside = QRect(QPoint(0, 0), bounded).adjusted(3, 3, -3, -3);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     QFont font = painter.font();
-    font.setPixelSize(qBound(6, bounded.height() / 6, 14));
-    painter.setFont(font);
-    painter.drawText(QRect(QPoint(0, 0), bounded).adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap,
-                     label);
+    for (int pixels = 14; pixels >= 6; --pixels) {
+        font.setPixelSize(pixels);
+        painter.setFont(font);
+        if (inside.contains(painter.boundingRect(inside, flags, label)))
+            break;
+    }
+    painter.drawText(inside, flags, label);
     painter.end();
     return image;
 }

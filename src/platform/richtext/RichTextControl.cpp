@@ -503,6 +503,11 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
             document()->clear();
             setHtml(FlattenDeepHtml(DecodeHtml(bytes)));
             TakeImagesIn(*document());
+            // A picture the page names that is missing, too large to hold or no picture shows as an empty
+            // one.
+            for (const QString& name : ImageNames(*document()))
+                if (ImageResource(*document(), name).isNull())
+                    loadProblems_ << QStringLiteral("The picture \"%1\" cannot be read.").arg(name);
             break;
         }
         case TextFormat::OwnFormat: {

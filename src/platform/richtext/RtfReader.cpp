@@ -266,6 +266,7 @@ private:
     static const QHash<QByteArrayView, Handler>& handlers();
     void rightToLeft(GroupState& group, bool starred, bool hasParameter, int parameter);
     void leftToRight(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void footnoteWord(GroupState& group, QByteArrayView word, bool hasParameter, int parameter);
     void footnote(GroupState& group, bool starred, bool hasParameter, int parameter);
     void footnoteNumber(GroupState& group, bool starred, bool hasParameter, int parameter);
     void shape(GroupState& group, bool starred, bool hasParameter, int parameter);
@@ -939,8 +940,10 @@ void RtfReader::insertPicture()
     width *= qBound(1, picture.scaleX, 1000) / 100.0;
     height *= qBound(1, picture.scaleY, 1000) / 100.0;
     bool kept = false;
-    const QImage image =
-        pictureToShow(picture, QSize(qBound(1, qRound(width), 4000), qBound(1, qRound(height), 4000)), &kept);
+    // A picture that gives no size of its own stands for one inch square until its own size is known.
+    const QSize size(width < 1 ? 96 : qBound(1, qRound(width), 4000),
+                     height < 1 ? 96 : qBound(1, qRound(height), 4000));
+    const QImage image = pictureToShow(picture, size, &kept);
     if (width < 1 || height < 1) { // no size given: the size the picture has
         width = image.width();
         height = image.height();
@@ -1009,7 +1012,7 @@ QImage RtfReader::pictureToShow(const Picture& picture, QSize size, bool* kept)
     }
     if (problems_)
         problems_->append(problem);
-    return WithKeptPicture(PicturePlaceholder(size, problem), keptPicture);
+    return WithKeptPicture(PicturePlaceholder(size, problem.section(QLatin1Char(';'), 0, 0)), keptPicture);
 }
 
 void RtfReader::controlSymbol(char symbol)
@@ -1043,6 +1046,28 @@ void RtfReader::controlSymbol(char symbol)
     default:
         return;
     }
+}
+
+// A control word inside a footnote: its text and breaks go to the footnote, its formats are left out.
+void RtfReader::footnoteWord(GroupState& group, QByteArrayView word, bool hasParameter, int parameter)
+{
+    const int value = hasParameter ? parameter : 1;
+    if (word == "u" && hasParameter) {
+        unicodeCharacter(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter)));
+        pendingFallback_ = group.unicodeSkip;
+        return;
+    }
+    if (word == "par" || word == "sect" || word == "page" || word == "cell" || word == "row")
+        unicodeCharacter(QChar::LineSeparator);
+    else if (word == "f")
+        group.character.font = value;
+    else if (word == "plain")
+        group.character = CharacterState();
+    else if (word == "uc")
+        group.unicodeSkip = qBound(0, value, 10);
+    else if (const char16_t special = specialCharacter(word))
+        unicodeCharacter(QChar(special));
+    pendingFallback_ = 0;
 }
 
 void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
@@ -1172,25 +1197,9 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int paramete
         else if (word == "picscaley")
             picture_.scaleY = value;
         return;
-    case Destination::Footnote: {
-        if (word == "u" && hasParameter) {
-            unicodeCharacter(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter)));
-            pendingFallback_ = group.unicodeSkip;
-            return;
-        }
-        if (word == "par" || word == "sect" || word == "page" || word == "cell" || word == "row")
-            unicodeCharacter(QChar::LineSeparator);
-        else if (word == "f")
-            group.character.font = value;
-        else if (word == "plain")
-            group.character = CharacterState();
-        else if (word == "uc")
-            group.unicodeSkip = qBound(0, value, 10);
-        else if (const char16_t special = specialCharacter(word))
-            unicodeCharacter(QChar(special));
-        pendingFallback_ = 0;
+    case Destination::Footnote:
+        footnoteWord(group, word, hasParameter, parameter);
         return;
-    }
     default:
         break;
     }

@@ -2,7 +2,11 @@
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+// The picture libwmf draws into (its own copy of gd) is the caller's to free; its library keeps the gd
+// functions to itself, so it is freed here as gd frees it.
+#include <libwmf/gd/gd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +16,23 @@ namespace {
 struct ApiDestroy
 {
     void operator()(wmfAPI* api) const { wmf_api_destroy(api); }
+};
+
+struct ImageFree
+{
+    void operator()(gdImage* image) const
+    {
+        if (image->pixels) {
+            for (int row = 0; row < image->sy; ++row)
+                std::free(image->pixels[row]);
+            std::free(image->pixels);
+        }
+        std::free(image->tpixels);
+        std::free(image->_tpixels);
+        std::free(image->polyInts);
+        std::free(image->style);
+        std::free(image);
+    }
 };
 
 // A metafile as RTF keeps it has no placeable header; libwmf sizes such a one from its own records.
@@ -54,9 +75,11 @@ QImage DrawWindowsMetafile(QByteArrayView bytes, QSize size)
     device->bbox = box;
     device->width = unsigned(size.width());
     device->height = unsigned(size.height());
-    if (wmf_play(api.get(), 0, &box) != wmf_E_None || !device->gd_image)
+    const wmf_error_t played = wmf_play(api.get(), 0, &box);
+    const std::unique_ptr<gdImage, ImageFree> drawn(static_cast<gdImage*>(device->gd_image));
+    if (played != wmf_E_None || !drawn)
         return {};
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
+    const int* pixels = wmf_gd_image_pixels(drawn.get());
     if (!pixels)
         return {};
     QImage image(size, QImage::Format_ARGB32);

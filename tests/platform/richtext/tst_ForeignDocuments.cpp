@@ -209,6 +209,32 @@ private slots:
         QCOMPARE(after.readAll(), before.readAll());
     }
 
+    // The pictures of a page that cannot be read are named; the page loads all the same.
+    void picturesOfAPageThatCannotBeReadAreSaid()
+    {
+        QTemporaryDir folder;
+        QFile page(folder.filePath(QStringLiteral("page.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<p>a<img src=\"shown.png\">b<img src=\"gone.png\">c<img src=\"large.png\"></p>");
+        page.close();
+        QImage shown(4, 2, QImage::Format_RGB32);
+        shown.fill(Qt::blue);
+        QVERIFY(shown.save(folder.filePath(QStringLiteral("shown.png"))));
+        QFile large(folder.filePath(QStringLiteral("large.png")));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QFile tooLarge(fixture(QStringLiteral("picture-too-large.rtf")));
+        QVERIFY(tooLarge.open(QIODevice::ReadOnly));
+        const QByteArray rtf = tooLarge.readAll();
+        const qsizetype start = rtf.indexOf("89504e");
+        large.write(QByteArray::fromHex(rtf.mid(start, rtf.indexOf('}', start) - start)));
+        large.close();
+        RichTextControl control;
+        QVERIFY(control.LoadFile(page.fileName(), TextFormat::Html));
+        QCOMPARE(control.document()->toPlainText(), QStringLiteral("a\uFFFCb\uFFFCc\uFFFC"));
+        QCOMPARE(control.LoadProblems(), QStringList({"The picture \"gone.png\" cannot be read.",
+                                                      "The picture \"large.png\" cannot be read."}));
+    }
+
     void deepHtmlIsFlattenedBeyondTheDepthKept_data()
     {
         QTest::addColumn<QString>("html");
