@@ -228,8 +228,10 @@ void AddReportLayouts(Catalogue& catalogue)
 
 void AddVersion10Log(Catalogue& catalogue)
 {
-    // Read by the migration from the file the user picks; never written, never created.
-    Table& old = catalogue.AddTable("OLD10:", "", "LogFile", FileAttribute::ReadOnly);
+    // Read by the migration from the file the user picks; never written, never created. Another program
+    // wrote it: its texts may be 8-bit.
+    Table& old =
+        catalogue.AddTable("OLD10:", "", "LogFile", FileAttribute::ReadOnly | FileAttribute::ForeignText);
     old.AddLong("LOGNUM")
         .AddLong("LOGDATE")
         .AddLong("LOGTYPE")

@@ -383,6 +383,7 @@ public:
     MailMergeFields& Mail() const { return *mail_; }
 
 private:
+    void showLoadProblems(const QString& fileName) const;
     void insertHeaderFooter(int kind, int on, const QString& text, const QString& refusal);
 
     void chooseColour(const QString& title, bool background);

@@ -12,6 +12,7 @@
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramWindow.h"
+#include "platform/runtime/TextFromOutside.h"
 #include "platform/runtime/TrailingBlanks.h"
 
 #include <QApplication>
@@ -363,8 +364,9 @@ bool TXEdit::ImportTextFile(const QString& fileName, QString* error)
             return false;
         }
         text_->SetRTFSelText(QString::fromLatin1(bytes));
+        showLoadProblems(trimmed);
     } else {
-        SetSelText(QString::fromUtf8(bytes));
+        SetSelText(DecodeTextFromOutside(bytes));
     }
     return true;
 }

@@ -257,6 +257,18 @@ void TXEdit::LoadFile(const QString& masks, const QString& fileName, int ask, in
     if (!loaded)
         ShowMessageBox(MessageButton::Ok, MessageIcon::None, QString(),
                        QStringLiteral("The file \"%1\" could not be loaded: %2").arg(workFileName_, error));
+    else
+        showLoadProblems(workFileName_);
+}
+
+// What a file held that the notes cannot show as it came is said with the file's name; it stays in the
+// notes as a placeholder and is kept.
+void TXEdit::showLoadProblems(const QString& fileName) const
+{
+    if (!text_->LoadProblems().isEmpty())
+        ShowMessageBox(MessageButton::Ok, MessageIcon::Exclamation, QString(),
+                       QStringLiteral("The file \"%1\" was loaded, but not all of it can be shown:\n%2")
+                           .arg(fileName, text_->LoadProblems().join(QLatin1Char('\n'))));
 }
 
 int TXEdit::NewDocument(int clearWithoutAsking)

@@ -120,7 +120,7 @@ private slots:
                                               "OLD10:LOGDATERANKDESCRIPTIONK",
                                               "OLD10:LOGTYPEDATERANKDESCRIPTIONK"}
                                << QStringList{"OLD10:LOGMININOTES:1000", "OLD10:LOGNOTES:32000"}
-                               << int(FileAttribute::ReadOnly);
+                               << int(FileAttribute::ReadOnly | FileAttribute::ForeignText);
     }
     void eachTableHasItsFileLayoutAndKeys()
     {

@@ -353,6 +353,24 @@ private slots:
                 QStringLiteral("The file \"%1\" could not be loaded: ").arg(path)));
     }
 
+    // A picture of the file that cannot be shown as it came stays in the notes as a placeholder; the user is
+    // told which one, with the file's name.
+    void whatAFileHoldsThatCannotBeShownIsSaid()
+    {
+        const QString path = QStringLiteral(JORNIX_SOURCE_DIR "/tests/data/foreign/picture-too-large.rtf");
+        Editor editor;
+        jornix::test::MessageRecorder boxes;
+        editor.edit.LoadFile(QString(), path, 0, 1);
+        QCOMPARE(editor.control.Text(), QStringLiteral("Large: \uFFFC done."));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(
+            boxes.boxes.first().text,
+            QStringLiteral("The file \"%1\" was loaded, but not all of it can be shown:\nPicture 1 (20000 x "
+                           "20000 pixels) is too large to show; it is kept as it came.")
+                .arg(path));
+        QCOMPARE(boxes.boxes.first().icon, jornix::MessageIcon::Exclamation);
+    }
+
     void loadFileCanAskForTheFile_data()
     {
         QTest::addColumn<QString>("masks");

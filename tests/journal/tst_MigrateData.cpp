@@ -359,6 +359,32 @@ private slots:
         }
     }
 
+    // Notes that another program kept as 8-bit text come over as they were meant, by the rule for all text
+    // from outside; UTF-8 stays UTF-8.
+    void eightBitNotesComeOverAsTheyWereMeant_data()
+    {
+        QTest::addColumn<QByteArray>("notes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Windows-1252") << QByteArray("Gr\xfc\xdf\x65 aus K\xf6ln \x80")
+                                      << QString::fromUtf8("Grüße aus Köln €");
+        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f\x65") << QString::fromUtf8("Grüße");
+    }
+    void eightBitNotesComeOverAsTheyWereMeant()
+    {
+        QFETCH(QByteArray, notes);
+        QFETCH(QString, text);
+        QCOMPARE(RunSql(oldLog, QStringLiteral("UPDATE LogFile SET LOGNOTES = CAST(x'%1' AS TEXT)")
+                                    .arg(QString::fromLatin1(notes.toHex()))),
+                 SQLITE_OK);
+        Migrate();
+        Press("Next");
+        QVERIFY(boxes->boxes.isEmpty());
+        const QList<Record> events = EventsFrom(qint32(before) + 1);
+        QCOMPARE(events.size(), 4);
+        for (const Record& event : events)
+            QCOMPARE(PlainText(event.Blob(event.FieldNumber("LOG:LogDoc"))), text);
+    }
+
     void aFileThatIsNoVersion10LogIsRefused_data()
     {
         QTest::addColumn<QString>("fixture");

@@ -1,6 +1,8 @@
 #include "platform/richtext/CodePages.h"
+#include "platform/runtime/TextFromOutside.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <unicode/ucnv.h>
 
@@ -45,7 +47,45 @@ UConverter* converterFor(int codePage)
     return converter;
 }
 
+// The charset the page's head declares, lower case; empty when it declares none.
+QByteArray declaredCharset(QByteArrayView bytes)
+{
+    static const QRegularExpression charset(
+        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(bytes.first(qMin<qsizetype>(bytes.size(), 4096)));
+    return charset.match(head).captured(1).toLatin1().toLower();
+}
+
 } // namespace
+
+QString DecodeHtml(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return DecodeTextFromOutside(bytes);
+    const QByteArray name = declaredCharset(bytes);
+    if (name.isEmpty() || name == "utf-8" || name == "utf8")
+        return DecodeTextFromOutside(bytes);
+    if (name == "iso-8859-1" || name == "latin1" || name == "us-ascii" || name == "ascii" ||
+        name == "windows-1252" || name == "cp1252")
+        return DecodeWindows1252(bytes);
+    // A page written in UTF-16 has no bytes of ASCII to declare it by; one that claims it does is 8-bit.
+    if (name.startsWith("utf-16") || name.startsWith("utf-32"))
+        return DecodeTextFromOutside(bytes);
+    UConverter* converter = open(name);
+    if (!converter)
+        return DecodeTextFromOutside(bytes);
+    const Converter closed(converter);
+    QString text(bytes.size() * 2, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()),
+                                         int32_t(qMin<qsizetype>(text.size(), INT32_MAX)), bytes.data(),
+                                         int32_t(qMin<qsizetype>(bytes.size(), INT32_MAX / 2)), &status);
+    if (U_FAILURE(status))
+        return DecodeTextFromOutside(bytes);
+    text.truncate(length);
+    return text;
+}
 
 QString DecodeCodePage(int codePage, QByteArrayView bytes)
 {

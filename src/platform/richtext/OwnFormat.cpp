@@ -2,6 +2,7 @@
 
 #include "platform/richtext/DocumentImages.h"
 #include "platform/richtext/HeadersFooters.h"
+#include "platform/richtext/HtmlNesting.h"
 #include "platform/richtext/ImageObjects.h"
 #include "platform/richtext/ParagraphFrames.h"
 
@@ -444,7 +445,7 @@ QByteArray WriteOwnFormat(const QTextDocument& document, const QList<NamedStyle>
 static QStringList imageNames(const QString& html)
 {
     QTextDocument probe;
-    probe.setHtml(html);
+    probe.setHtml(FlattenDeepHtml(html));
     return ImageNames(probe);
 }
 
@@ -461,7 +462,8 @@ static void setHtmlWithImages(QTextDocument& document, const QString& html,
         document.addResource(QTextDocument::ImageResource, QUrl(name), missing);
     for (const auto& [url, image] : images)
         document.addResource(QTextDocument::ImageResource, url, image);
-    document.setHtml(html);
+    // A stored document is read from outside too: whatever wrote it, it is bounded as every page is.
+    document.setHtml(FlattenDeepHtml(html));
 }
 
 bool ReadOwnFormat(const QByteArray& bytes, QTextDocument& document, QList<NamedStyle>* styles,

@@ -1,10 +1,13 @@
 #include "platform/runtime/SafeFileWriter.h"
+#include "platform/runtime/TextFromOutside.h"
 #include "platform/richtext/RichTextControl.h"
 
 #include "platform/richtext/ButtonBar.h"
+#include "platform/richtext/CodePages.h"
 #include "platform/richtext/DocumentImages.h"
 #include "platform/richtext/HeaderFooterEditor.h"
 #include "platform/richtext/HeadersFooters.h"
+#include "platform/richtext/HtmlNesting.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/PagePainter.h"
 #include "platform/richtext/ParagraphFrames.h"
@@ -25,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QTextDocumentFragment>
@@ -493,10 +495,11 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
     }
     bool loaded = true;
     QList<NamedStyle> styles;
+    loadProblems_.clear();
     loadWithoutChange([&] {
         switch (format) {
         case TextFormat::PlainText: {
-            QString text = QString::fromUtf8(bytes);
+            QString text = DecodeTextFromOutside(bytes);
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
@@ -505,10 +508,14 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
             break;
         }
         case TextFormat::Html: {
-            QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
             document()->clear();
-            setHtml(decoder.decode(bytes));
+            setHtml(FlattenDeepHtml(DecodeHtml(bytes)));
             TakeImagesIn(*document());
+            // A picture the page names that is missing, too large to hold or no picture shows as an empty
+            // one.
+            for (const QString& name : ImageNames(*document()))
+                if (ImageResource(*document(), name).isNull())
+                    loadProblems_ << QStringLiteral("The picture \"%1\" cannot be read.").arg(name);
             break;
         }
         case TextFormat::OwnFormat: {
@@ -521,7 +528,7 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
             // Read apart and put in whole, so that the editor lays the document out once.
             QTextDocument read;
             PageSettings page = page_;
-            loaded = ReadRtf(bytes, read, &page);
+            loaded = ReadRtf(bytes, read, &page, &loadProblems_);
             document()->clear();
             QTextCursor cursor(document());
             InsertWithImages(cursor, read, QTextDocumentFragment(&read));
@@ -700,7 +707,8 @@ QString RichTextControl::RTFSelText() const
 void RichTextControl::SetRTFSelText(const QString& rtf)
 {
     QTextCursor cursor = textCursor();
-    if (InsertRtf(rtfBytesOf(rtf), cursor))
+    loadProblems_.clear();
+    if (InsertRtf(rtfBytesOf(rtf), cursor, &loadProblems_))
         setTextCursor(cursor);
 }
 

@@ -128,6 +128,9 @@ public:
     // A file that cannot be read, a damaged file of the own format and RTF that does not start as RTF
     // change nothing.
     bool LoadFile(const QString& fileName, int format, QString* error = nullptr);
+    // What the last Load, LoadFile or SetRTFSelText could not show as it came (a picture too large to hold
+    // or damaged), one sentence each naming it; the document shows a placeholder in its place and keeps it.
+    const QStringList& LoadProblems() const { return loadProblems_; }
     // Writes through a temporary file and a rename, so a failed save never leaves half a file and leaves
     // an existing file as it was. HTML with ImageSaveMode 0 puts its pictures beside the file as PNG files
     // named after it ("page.html" gets "page-1.png" ...).
@@ -325,6 +328,7 @@ private:
     int editMode_ = 0;
     QImage zoomDevice_; // the layout's device: its resolution scales the document
     int imageSaveMode_ = 1;
+    QStringList loadProblems_;
     ViewMode viewMode_ = ViewMode::Normal;
     bool loading_ = false;
     QPointer<ButtonBar> buttonBar_;

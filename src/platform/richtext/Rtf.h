@@ -3,6 +3,7 @@
 #include "platform/richtext/PageSettings.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 class QTextCursor;
 class QTextDocument;
@@ -11,12 +12,17 @@ class QTextDocument;
 //
 // The subset both ways: font and colour tables, the code page (\ansicpg, \'hh) and Unicode (\uN with its
 // fallback), character formats (font, size, bold, italic, underline, strike-through, colours, super- and
-// subscript), paragraph formats (alignment, indents, spacing, tab stops, page break before), \tab, \line,
-// \page, bullet and numbered lists (\listtable with \ls and \ilvl), tables (\trowd, \cellx, \intbl, \cell,
-// \row), PNG and JPEG pictures (\pict), and the paper size and margins of the page. The reader also takes
-// field results (\fldrslt), the older \pn lists and the pictures of \shppict; it skips destinations it does
-// not know when they are marked with "\*", and headers, footers, footnotes, style sheet and document
-// information. Damaged or cut RTF reads as far as it goes; it never fails for that.
+// subscript), paragraph formats (alignment as the page sees it, direction \rtlpar/\ltrpar, indents, spacing,
+// tab stops, page break before), \tab, \line, \page, bullet and numbered lists (\listtable with \ls and
+// \ilvl; a level of \levelnfc255 has no marker and makes no list), tables (\trowd, \cellx, \intbl, \cell,
+// \row; each cell in the column its right boundary ends in), pictures (\pict), and the paper size and
+// margins of the page. PNG and JPEG pictures show as they are; others (Windows metafiles, drawn by libwmf;
+// enhanced metafiles and the rest, shown as a placeholder of their size) keep their bytes (KeptPicture.h)
+// and are written back as they came. The reader also takes field results (\fldrslt), the older \pn lists,
+// the pictures of \shppict and of shapes (\shp, at the text position the shape is anchored to), and
+// footnotes, whose text goes to the end of the document after their number; it skips destinations it does
+// not know when they are marked with "\*", and headers, footers, style sheet and document information.
+// Damaged or cut RTF reads as far as it goes; it never fails for that.
 namespace jornix {
 
 // The widest a table may be, in twips: 22 inches, the widest page RTF writers make. Cell boundaries beyond it
@@ -29,12 +35,14 @@ bool IsRtf(const QByteArray& bytes);
 
 // Replaces the document's content with the RTF. The page values the RTF gives (\paperw, \paperh, \margl,
 // \margr, \margt, \margb) go into page when it is given; the others stay. Bytes that are no RTF leave the
-// document as it was and give false.
-bool ReadRtf(const QByteArray& bytes, QTextDocument& document, PageSettings* page = nullptr);
+// document as it was and give false. What could not be read as it came (a picture too large to hold, or
+// damaged) goes into problems, one sentence each naming it; the document shows it as a placeholder.
+bool ReadRtf(const QByteArray& bytes, QTextDocument& document, PageSettings* page = nullptr,
+             QStringList* problems = nullptr);
 
 // The RTF in place of the cursor's selection, its pictures brought along; false, and nothing changed, for
 // bytes that are no RTF.
-bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor);
+bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor, QStringList* problems = nullptr);
 
 // The document, or with selection given the cursor's selection alone, as RTF: 7-bit text, everything
 // outside ASCII as \uN with "?" for readers that do not know it. The page goes into the document's

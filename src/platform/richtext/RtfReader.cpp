@@ -1,11 +1,15 @@
 #include "platform/richtext/CodePages.h"
 #include "platform/richtext/DocumentImages.h"
+#include "platform/richtext/KeptPicture.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/richtext/WindowsMetafile.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -33,6 +37,8 @@ enum class Destination
     ListOverrideTable,
     OldList, // \pn: the list of the paragraph, in the older form
     Picture,
+    Shape,    // \shpinst: a shape's properties; its picture goes where the shape is anchored in the text
+    Footnote, // its text is kept and goes to the end of the document
     Skip
 };
 
@@ -55,6 +61,7 @@ struct CharacterState
 struct ParagraphState
 {
     Qt::Alignment alignment = Qt::AlignLeft;
+    int direction = 0; // 1 \ltrpar, 2 \rtlpar, 0 not said
     int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;
@@ -99,13 +106,19 @@ struct ListOverride
 struct Picture
 {
     QByteArray data;
-    QByteArray format; // "png", "jpg", empty for kinds not read
+    QByteArray format; // "png", "jpg", "wmf", or empty for kinds the control cannot show
+    QByteArray kind;   // the control word of the format, as it came: "pngblip", "wmetafile8", "emfblip"
+    int width = 0;     // \picw, \pich: pixels of a bitmap, hundredths of a millimetre of a metafile
+    int height = 0;
     int widthGoal = 0;
     int heightGoal = 0;
     int scaleX = 100;
     int scaleY = 100;
     int pendingNibble = -1;
 };
+
+// No list marker at all: the outline headings of office suites are list paragraphs of this kind.
+constexpr int NoListMarker = 255;
 
 QTextListFormat::Style listStyleOf(int levelFormat)
 {
@@ -181,7 +194,6 @@ bool isSkippedDestination(QByteArrayView word)
                                                 "footerl",
                                                 "footerr",
                                                 "footerf",
-                                                "footnote",
                                                 "pntext",
                                                 "listtext",
                                                 "fldinst",
@@ -244,7 +256,22 @@ private:
     void endRow();
     void pageBreak();
     void insertPicture();
+    QImage pictureToShow(const Picture& picture, QSize size, bool* kept);
     void applyParagraph();
+    void placeNextCell();
+    void addFootnotes();
+
+    // The control words read by a handler of their own, before the destinations' and formats' words below.
+    using Handler = void (RtfReader::*)(GroupState& group, bool starred, bool hasParameter, int parameter);
+    static const QHash<QByteArrayView, Handler>& handlers();
+    void rightToLeft(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void leftToRight(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void footnoteWord(GroupState& group, QByteArrayView word, bool hasParameter, int parameter);
+    void footnote(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void footnoteNumber(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void shape(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void shapeInstructions(GroupState& group, bool starred, bool hasParameter, int parameter);
+    void shapeResult(GroupState& group, bool starred, bool hasParameter, int parameter);
     QTextCharFormat characterFormat(const CharacterState& character) const;
     void joinList(const ParagraphState& paragraph);
     int codePage(const CharacterState& character) const;
@@ -272,7 +299,19 @@ private:
     QList<ListOverride> overrides_;
     QHash<QPair<int, int>, QTextList*> textLists_;
     Picture picture_;
+    int pictureCount_ = 0;
+    bool shapeHasPicture_ = false;
+    QStringList* problems_ = nullptr;
 
+    // The footnotes' text, each one as read, and the bytes of the one being read not yet decoded.
+    QStringList footnotes_;
+    QByteArray footnoteBytes_;
+    void flushFootnoteBytes();
+
+public:
+    void SetProblems(QStringList* problems) { problems_ = problems; }
+
+private:
     // The run of text waiting to be inserted with one format: code-page bytes not yet decoded and text.
     CharacterState runCharacter_;
     QByteArray runBytes_;
@@ -298,6 +337,9 @@ private:
 
     QTextTable* table_ = nullptr;
     QList<int> cellBoundaries_;
+    QList<int> tableBoundaries_; // the right boundaries of the table's columns
+    QList<int> rowColumns_;      // the column each cell of the row went into
+    int lastColumnOfCell_ = -1;  // the last column the row's cells so far take
     int row_ = 0;
     int column_ = 0;
     bool cellEnded_ = false;
@@ -386,7 +428,86 @@ void RtfReader::Read()
     // The last paragraph has no \par; in a table it ended with its cell.
     if (groups_.size() == 2 && !blockPending_ && !(table_ && (rowEnded_ || cellEnded_)))
         applyParagraph();
+    addFootnotes();
     cursor_.endEditBlock();
+}
+
+// The footnotes go after the text, one paragraph each, led by their number as the text shows it.
+void RtfReader::addFootnotes()
+{
+    QTextCursor end(&document_);
+    end.movePosition(QTextCursor::End);
+    for (qsizetype number = 0; number < footnotes_.size(); ++number) {
+        if (!end.block().text().isEmpty() || end.block().textList() || end.currentTable())
+            end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        end.insertText(QStringLiteral("%1 %2").arg(number + 1).arg(footnotes_[number].trimmed()),
+                       QTextCharFormat());
+    }
+}
+
+void RtfReader::flushFootnoteBytes()
+{
+    if (footnoteBytes_.isEmpty() || footnotes_.isEmpty())
+        return;
+    footnotes_.back() += DecodeCodePage(codePage(state().character), footnoteBytes_);
+    footnoteBytes_.clear();
+}
+
+const QHash<QByteArrayView, RtfReader::Handler>& RtfReader::handlers()
+{
+    static const QHash<QByteArrayView, Handler> table = {
+        {"rtlpar", &RtfReader::rightToLeft}, {"ltrpar", &RtfReader::leftToRight},
+        {"footnote", &RtfReader::footnote},  {"chftn", &RtfReader::footnoteNumber},
+        {"shp", &RtfReader::shape},          {"shpinst", &RtfReader::shapeInstructions},
+        {"shprslt", &RtfReader::shapeResult}};
+    return table;
+}
+
+void RtfReader::rightToLeft(GroupState& group, bool, bool, int)
+{
+    group.paragraph.direction = 2;
+}
+
+void RtfReader::leftToRight(GroupState& group, bool, bool, int)
+{
+    group.paragraph.direction = 1;
+}
+
+void RtfReader::footnote(GroupState& group, bool, bool, int)
+{
+    if (group.destination != Destination::Text) {
+        group.destination = Destination::Skip;
+        return;
+    }
+    flushRun();
+    group.destination = Destination::Footnote;
+    footnotes_.append(QString());
+}
+
+// The footnote's number where the text refers to it; inside the footnote the number leads it already.
+void RtfReader::footnoteNumber(GroupState& group, bool, bool, int)
+{
+    if (group.destination == Destination::Text)
+        for (const QChar digit : QString::number(footnotes_.size() + 1))
+            unicodeCharacter(digit);
+}
+
+void RtfReader::shape(GroupState& group, bool, bool, int)
+{
+    if (group.destination == Destination::Text)
+        shapeHasPicture_ = false;
+}
+
+void RtfReader::shapeInstructions(GroupState& group, bool, bool, int)
+{
+    group.destination = group.destination == Destination::Text ? Destination::Shape : Destination::Skip;
+}
+
+// What a writer puts for readers that do not know shapes: read only when the shape gave no picture.
+void RtfReader::shapeResult(GroupState& group, bool, bool, int)
+{
+    if (group.destination != Destination::Text || shapeHasPicture_)
+        group.destination = Destination::Skip;
 }
 
 void RtfReader::pushGroup()
@@ -412,6 +533,8 @@ void RtfReader::popGroup()
         return;
     }
     const Destination ended = state().destination;
+    if (ended == Destination::Footnote)
+        flushFootnoteBytes();
     groups_.removeLast();
     pendingFallback_ = 0;
     if (ended == Destination::Picture && state().destination != Destination::Picture)
@@ -486,6 +609,10 @@ void RtfReader::textByte(char byte)
         }
         break;
     }
+    case Destination::Footnote:
+        if (!footnotes_.isEmpty())
+            footnoteBytes_.append(byte);
+        break;
     default:
         break;
     }
@@ -494,6 +621,11 @@ void RtfReader::textByte(char byte)
 void RtfReader::unicodeCharacter(QChar character)
 {
     GroupState& group = state();
+    if (group.destination == Destination::Footnote && !footnotes_.isEmpty()) {
+        flushFootnoteBytes();
+        footnotes_.back() += character;
+        return;
+    }
     if (group.destination != Destination::Text || group.character.hidden)
         return;
     enterParagraph();
@@ -581,8 +713,11 @@ void RtfReader::enterParagraph()
             // After a paragraph's \par the table follows that paragraph: no empty one comes between.
             blockPending_ = false;
             table_ = cursor_.insertTable(1, columns, format);
-            row_ = column_ = 0;
-            cursor_ = table_->cellAt(0, 0).firstCursorPosition();
+            tableBoundaries_ = cellBoundaries_;
+            row_ = 0;
+            rowColumns_.clear();
+            lastColumnOfCell_ = -1;
+            placeNextCell();
         } else if (rowEnded_) {
             flushRun();
             // Each added row makes the document go over all its frames: rows are added in doubling
@@ -590,16 +725,12 @@ void RtfReader::enterParagraph()
             if (row_ + 1 >= table_->rows())
                 table_->appendRows(table_->rows());
             ++row_;
-            column_ = 0;
-            if (columns > table_->columns())
-                table_->appendColumns(columns - table_->columns());
-            cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
+            rowColumns_.clear();
+            lastColumnOfCell_ = -1;
+            placeNextCell();
         } else if (cellEnded_) {
             flushRun();
-            ++column_;
-            if (column_ >= table_->columns())
-                table_->appendColumns(1);
-            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+            placeNextCell();
         } else {
             startPendingBlock(); // the next paragraph of the same cell
         }
@@ -617,6 +748,45 @@ void RtfReader::enterParagraph()
         return;
     }
     startPendingBlock();
+}
+
+// The next cell of the row goes into the column its right boundary (\cellx) ends in, so that a cell that
+// spans columns (merged, or a row with fewer cells than the table has columns) shows its text in its first
+// column and the cells after it stay in theirs. Cells beyond their row's boundaries take a column each, up
+// to the most a table has here; the rest go as paragraphs into the last one, so that no text is lost.
+void RtfReader::placeNextCell()
+{
+    constexpr int MaxColumns = 64;
+    constexpr int Tolerance = 20; // twips: writers round boundaries of the same column apart
+    const int cell = int(rowColumns_.size());
+    int first = lastColumnOfCell_ + 1;
+    int last = first;
+    if (cell < cellBoundaries_.size()) {
+        const int boundary = cellBoundaries_[cell];
+        last = 0;
+        while (last < tableBoundaries_.size() && tableBoundaries_[last] < boundary - Tolerance)
+            ++last;
+        if (last >= tableBoundaries_.size() && tableBoundaries_.size() < MaxColumns) {
+            tableBoundaries_.append(boundary);
+            last = int(tableBoundaries_.size()) - 1;
+        }
+    }
+    last = qMax(first, last);
+    const int columns = qMax(1, qMin(MaxColumns, qMax(last + 1, int(tableBoundaries_.size()))));
+    if (columns > table_->columns())
+        table_->appendColumns(columns - table_->columns());
+    first = qMin(first, table_->columns() - 1);
+    lastColumnOfCell_ = qMin(last, table_->columns() - 1);
+    rowColumns_.append(first);
+    const QTextTableCell target = table_->cellAt(row_, first);
+    if (cell > 0 && first == column_) {
+        // The cell goes on in the last column: a paragraph of its own there.
+        cursor_ = target.lastCursorPosition();
+        cursor_.insertBlock(QTextBlockFormat(), characterFormat(state().character));
+    } else {
+        cursor_ = target.firstCursorPosition();
+    }
+    column_ = first;
 }
 
 void RtfReader::finishTable()
@@ -655,8 +825,12 @@ void RtfReader::joinList(const ParagraphState& paragraph)
         for (const ListOverride& override : overrides_)
             if (override.number == paragraph.list)
                 for (const ListDefinition& definition : lists_)
-                    if (definition.id == override.id && level < definition.levelFormats.size())
+                    if (definition.id == override.id && level < definition.levelFormats.size()) {
+                        // A level without a marker makes no list: the paragraph keeps its own indents.
+                        if (definition.levelFormats[level] == NoListMarker)
+                            return;
                         style = listStyleOf(definition.levelFormats[level]);
+                    }
     }
     QTextListFormat format;
     format.setStyle(style);
@@ -669,6 +843,8 @@ void RtfReader::applyParagraph()
     const ParagraphState& paragraph = state().paragraph;
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
+    if (paragraph.direction != 0)
+        format.setLayoutDirection(paragraph.direction == 2 ? Qt::RightToLeft : Qt::LeftToRight);
     format.setLeftMargin(paragraph.leftIndent / double(TwipsPerLayoutUnit));
     format.setRightMargin(paragraph.rightIndent / double(TwipsPerLayoutUnit));
     format.setTextIndent(paragraph.firstIndent / double(TwipsPerLayoutUnit));
@@ -718,9 +894,9 @@ std::optional<QColor> RtfReader::colourAt(int index) const
 // The cells of the row that ends take the backgrounds their definitions give.
 void RtfReader::applyCellBackgrounds()
 {
-    for (int column = 0; column < cellDefinitions_.size() && column < table_->columns(); ++column)
-        if (const std::optional<QColor> colour = colourAt(cellDefinitions_[column].background)) {
-            QTextTableCell cell = table_->cellAt(row_, column);
+    for (int index = 0; index < cellDefinitions_.size() && index < rowColumns_.size(); ++index)
+        if (const std::optional<QColor> colour = colourAt(cellDefinitions_[index].background)) {
+            QTextTableCell cell = table_->cellAt(row_, rowColumns_[index]);
             QTextCharFormat format = cell.format();
             format.setBackground(*colour);
             cell.setFormat(format);
@@ -749,34 +925,94 @@ void RtfReader::pageBreak()
 void RtfReader::insertPicture()
 {
     Picture picture = std::exchange(picture_, Picture());
-    if (picture.format.isEmpty() || picture.data.isEmpty() || state().destination != Destination::Text)
+    const Destination destination = state().destination;
+    if (picture.data.isEmpty() || (destination != Destination::Text && destination != Destination::Shape))
         return;
-    // A picture cut short (the RTF ends inside it) is left out, not half shown.
-    const bool whole = picture.format == "png"
-                           ? picture.data.size() >= 12 &&
-                                 picture.data.right(12).startsWith(QByteArrayView("\0\0\0\0IEND", 8))
-                           : picture.data.endsWith("\xff\xd9");
-    QImage image;
-    if (!whole || !image.loadFromData(picture.data, picture.format.constData()))
-        return;
+    ++pictureCount_;
+    // The size it is shown at: its goal, else its own size (a metafile's in hundredths of a millimetre).
+    const bool metafile = picture.kind.startsWith("wmetafile") || picture.kind == "emfblip" ||
+                          picture.kind.startsWith("pmmetafile");
+    const auto own = [&](int size) { return metafile ? size * 96.0 / 2540 : double(size); };
+    double width =
+        picture.widthGoal > 0 ? picture.widthGoal / double(TwipsPerLayoutUnit) : own(picture.width);
+    double height =
+        picture.heightGoal > 0 ? picture.heightGoal / double(TwipsPerLayoutUnit) : own(picture.height);
+    width *= qBound(1, picture.scaleX, 1000) / 100.0;
+    height *= qBound(1, picture.scaleY, 1000) / 100.0;
+    bool kept = false;
+    // A picture that gives no size of its own stands for one inch square until its own size is known.
+    const QSize size(width < 1 ? 96 : qBound(1, qRound(width), 4000),
+                     height < 1 ? 96 : qBound(1, qRound(height), 4000));
+    const QImage image = pictureToShow(picture, size, &kept);
+    if (width < 1 || height < 1) { // no size given: the size the picture has
+        width = image.width();
+        height = image.height();
+    }
     enterParagraph();
     flushRun();
     const QString name =
         QStringLiteral("rtf-%1.%2")
             .arg(
                 QString::fromLatin1(QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex()),
-                QString::fromLatin1(picture.format));
+                kept ? QStringLiteral("png") : QString::fromLatin1(picture.format));
     document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
     format.setName(name);
-    const double width =
-        picture.widthGoal > 0 ? picture.widthGoal / double(TwipsPerLayoutUnit) : image.width();
-    const double height =
-        picture.heightGoal > 0 ? picture.heightGoal / double(TwipsPerLayoutUnit) : image.height();
-    format.setWidth(qBound(1.0, width * qBound(1, picture.scaleX, 1000) / 100.0, 20000.0));
-    format.setHeight(qBound(1.0, height * qBound(1, picture.scaleY, 1000) / 100.0, 20000.0));
+    format.setWidth(qBound(1.0, width, 20000.0));
+    format.setHeight(qBound(1.0, height, 20000.0));
     cursor_.insertImage(format);
     paragraphHasContent_ = true;
+    if (destination == Destination::Shape)
+        shapeHasPicture_ = true;
+}
+
+// The picture as the control shows it. A picture it cannot show as it came (a metafile, a format it does not
+// read, one too large to hold, one cut short) is drawn by libwmf or stands as a placeholder that says why,
+// and carries its bytes to be written back: kept tells.
+QImage RtfReader::pictureToShow(const Picture& picture, QSize size, bool* kept)
+{
+    *kept = false;
+    QString problem;
+    if (picture.format == "png" || picture.format == "jpg") {
+        QBuffer buffer;
+        buffer.setData(picture.data);
+        QImageReader reader(&buffer, picture.format);
+        const QSize pixels = reader.size();
+        // A picture cut short (the RTF ends inside it) is not half shown.
+        const bool whole = picture.format == "png"
+                               ? picture.data.size() >= 12 &&
+                                     picture.data.right(12).startsWith(QByteArrayView("\0\0\0\0IEND", 8))
+                               : picture.data.endsWith("\xff\xd9");
+        if (pixels.isValid() && QImageReader::allocationLimit() > 0 &&
+            qint64(pixels.width()) * pixels.height() * 4 >
+                qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+            problem =
+                QStringLiteral("Picture %1 (%2 x %3 pixels) is too large to show; it is kept as it came.")
+                    .arg(pictureCount_)
+                    .arg(pixels.width())
+                    .arg(pixels.height());
+        else if (QImage image; whole && reader.read(&image))
+            return image;
+        else
+            problem = QStringLiteral("Picture %1 cannot be read; it is kept as it came.").arg(pictureCount_);
+    }
+    *kept = true;
+    const KeptPicture keptPicture{picture.kind, picture.width, picture.height, picture.data};
+    if (picture.format == "wmf")
+        if (const QImage drawn = DrawWindowsMetafile(picture.data, size); !drawn.isNull())
+            return WithKeptPicture(drawn, keptPicture);
+    if (problem.isEmpty()) {
+        const QString kind = picture.kind.startsWith("wmetafile") ? QStringLiteral("Windows metafile")
+                             : picture.kind == "emfblip"          ? QStringLiteral("Enhanced metafile")
+                             : picture.kind.isEmpty()             ? QStringLiteral("Picture")
+                                                                  : QString::fromLatin1(picture.kind);
+        return WithKeptPicture(
+            PicturePlaceholder(size, QStringLiteral("%1 (picture %2)").arg(kind).arg(pictureCount_)),
+            keptPicture);
+    }
+    if (problems_)
+        problems_->append(problem);
+    return WithKeptPicture(PicturePlaceholder(size, problem.section(QLatin1Char(';'), 0, 0)), keptPicture);
 }
 
 void RtfReader::controlSymbol(char symbol)
@@ -812,6 +1048,28 @@ void RtfReader::controlSymbol(char symbol)
     }
 }
 
+// A control word inside a footnote: its text and breaks go to the footnote, its formats are left out.
+void RtfReader::footnoteWord(GroupState& group, QByteArrayView word, bool hasParameter, int parameter)
+{
+    const int value = hasParameter ? parameter : 1;
+    if (word == "u" && hasParameter) {
+        unicodeCharacter(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter)));
+        pendingFallback_ = group.unicodeSkip;
+        return;
+    }
+    if (word == "par" || word == "sect" || word == "page" || word == "cell" || word == "row")
+        unicodeCharacter(QChar::LineSeparator);
+    else if (word == "f")
+        group.character.font = value;
+    else if (word == "plain")
+        group.character = CharacterState();
+    else if (word == "uc")
+        group.unicodeSkip = qBound(0, value, 10);
+    else if (const char16_t special = specialCharacter(word))
+        unicodeCharacter(QChar(special));
+    pendingFallback_ = 0;
+}
+
 void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
 {
     GroupState& group = state();
@@ -822,6 +1080,10 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int paramete
     // Destinations first: they decide where the group's text goes.
     if (group.destination == Destination::Skip)
         return;
+    if (const Handler handler = handlers().value(word)) {
+        (this->*handler)(group, starred, hasParameter, parameter);
+        return;
+    }
     if (word == "fonttbl") {
         group.destination = Destination::FontTable;
         return;
@@ -914,10 +1176,18 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int paramete
         return;
     }
     case Destination::Picture:
-        if (word == "pngblip")
-            picture_.format = "png";
-        else if (word == "jpegblip")
-            picture_.format = "jpg";
+        if (word == "pngblip" || word == "jpegblip" || word == "wmetafile" || word.endsWith("blip") ||
+            word == "macpict" || word == "pmmetafile" || word == "dibitmap" || word == "wbitmap") {
+            picture_.kind =
+                word.toByteArray() + (hasParameter ? QByteArray::number(parameter) : QByteArray());
+            picture_.format = word == "pngblip"     ? "png"
+                              : word == "jpegblip"  ? "jpg"
+                              : word == "wmetafile" ? "wmf"
+                                                    : "";
+        } else if (word == "picw")
+            picture_.width = value;
+        else if (word == "pich")
+            picture_.height = value;
         else if (word == "picwgoal")
             picture_.widthGoal = value;
         else if (word == "pichgoal")
@@ -926,9 +1196,9 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int paramete
             picture_.scaleX = value;
         else if (word == "picscaley")
             picture_.scaleY = value;
-        else if (word.endsWith("blip") || word == "wmetafile" || word == "macpict" || word == "dibitmap" ||
-                 word == "wbitmap")
-            picture_.format.clear();
+        return;
+    case Destination::Footnote:
+        footnoteWord(group, word, hasParameter, parameter);
         return;
     default:
         break;
@@ -1012,11 +1282,12 @@ void RtfReader::controlWord(QByteArrayView word, bool hasParameter, int paramete
     else if (word == "pard") {
         paragraph = ParagraphState();
     } else if (word == "ql") {
-        paragraph.alignment = Qt::AlignLeft;
+        // Left and right are the page's, in a paragraph of either direction.
+        paragraph.alignment = Qt::AlignLeft | Qt::AlignAbsolute;
     } else if (word == "qc") {
         paragraph.alignment = Qt::AlignHCenter;
     } else if (word == "qr") {
-        paragraph.alignment = Qt::AlignRight;
+        paragraph.alignment = Qt::AlignRight | Qt::AlignAbsolute;
     } else if (word == "qj") {
         paragraph.alignment = Qt::AlignJustify;
     } else if (word == "li") {
@@ -1108,19 +1379,21 @@ bool IsRtf(const QByteArray& bytes)
     return at + 1 < bytes.size() && bytes[at] == '{' && bytes[at + 1] == '\\';
 }
 
-bool ReadRtf(const QByteArray& bytes, QTextDocument& document, PageSettings* page)
+bool ReadRtf(const QByteArray& bytes, QTextDocument& document, PageSettings* page, QStringList* problems)
 {
     if (!IsRtf(bytes))
         return false;
     document.clear();
-    RtfReader(bytes, document, page).Read();
+    RtfReader reader(bytes, document, page);
+    reader.SetProblems(problems);
+    reader.Read();
     return true;
 }
 
-bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor)
+bool InsertRtf(const QByteArray& bytes, QTextCursor& cursor, QStringList* problems)
 {
     QTextDocument inserted;
-    if (!ReadRtf(bytes, inserted))
+    if (!ReadRtf(bytes, inserted, nullptr, problems))
         return false;
     InsertWithImages(cursor, inserted, QTextDocumentFragment(&inserted));
     return true;

@@ -1,4 +1,5 @@
 #include "platform/richtext/DocumentImages.h"
+#include "platform/richtext/KeptPicture.h"
 #include "platform/richtext/Rtf.h"
 
 #include <QHash>
@@ -150,15 +151,16 @@ void RtfWriter::writeImage(const QTextImageFormat& format)
     const QImage image = ImageResource(document_, format.name());
     if (image.isNull())
         return;
-    const QByteArray png = PngBytes(image);
     const qreal width = format.width() > 0 ? format.width() : image.width();
     const qreal height = format.height() > 0 ? format.height() : image.height();
-    body_ += "{\\pict\\pngblip";
-    writeNumber("picw", image.width());
-    writeNumber("pich", image.height());
+    // A picture another program wrote in a format of its own goes back as it came.
+    const std::optional<KeptPicture> kept = KeptPictureOf(image);
+    body_ += "{\\pict\\" + (kept ? kept->kind : QByteArray("pngblip"));
+    writeNumber("picw", kept ? kept->width : image.width());
+    writeNumber("pich", kept ? kept->height : image.height());
     writeNumber("picwgoal", twipsOf(width));
     writeNumber("pichgoal", twipsOf(height));
-    const QByteArray hex = png.toHex();
+    const QByteArray hex = (kept ? kept->data : PngBytes(image)).toHex();
     for (qsizetype at = 0; at < hex.size(); at += 128) {
         body_ += '\n';
         body_ += hex.mid(at, 128);
@@ -172,13 +174,23 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable)
     body_ += "\\pard";
     if (inTable)
         body_ += "\\intbl";
+    // RTF's left and right are the page's: an alignment that follows the paragraph's direction is mirrored
+    // in a right-to-left paragraph.
+    const bool rightToLeft = format.layoutDirection() == Qt::RightToLeft;
+    if (rightToLeft)
+        body_ += "\\rtlpar";
+    else if (format.hasProperty(QTextFormat::LayoutDirection) && format.layoutDirection() == Qt::LeftToRight)
+        body_ += "\\ltrpar";
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    const bool mirrored = rightToLeft && !(alignment & Qt::AlignAbsolute);
     if (alignment & Qt::AlignHCenter)
         body_ += "\\qc";
     else if (alignment & Qt::AlignJustify)
         body_ += "\\qj";
-    else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+    else if (bool(alignment & Qt::AlignRight) != mirrored)
         body_ += "\\qr";
+    else if (rightToLeft)
+        body_ += "\\ql";
     if (int twips = twipsOf(format.leftMargin()))
         writeNumber("li", twips);
     if (int twips = twipsOf(format.rightMargin()))

@@ -59,9 +59,10 @@ struct KeyDef
 namespace FileAttribute {
 enum : int
 {
-    Encrypt = 1, // enciphered with the owner password
-    Create = 2,  // created with its tables at the first open when it does not exist
-    ReadOnly = 4 // opened read-only; never written, never created
+    Encrypt = 1,    // enciphered with the owner password
+    Create = 2,     // created with its tables at the first open when it does not exist
+    ReadOnly = 4,   // opened read-only; never written, never created
+    ForeignText = 8 // written by another program: its texts are read by the rule for text from outside
 };
 }
 

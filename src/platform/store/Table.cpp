@@ -1,6 +1,7 @@
 #include "platform/store/Table.h"
 
 #include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/TextFromOutside.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/ProcessOwner.h"
 #include "platform/store/ProgramFault.h"
@@ -430,9 +431,14 @@ void Table::ReadRow(void* handle, Record& record, bool withBlobs) const
             break;
         case FieldType::String:
         case FieldType::Memo:
-            record.SetValue(
-                field, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
-                                         sqlite3_column_bytes(statement, field)));
+            if (attributes_ & FileAttribute::ForeignText)
+                record.SetValue(field, DecodeTextFromOutside(QByteArrayView(
+                                           static_cast<const char*>(sqlite3_column_blob(statement, field)),
+                                           sqlite3_column_bytes(statement, field))));
+            else
+                record.SetValue(field, QString::fromUtf8(reinterpret_cast<const char*>(
+                                                             sqlite3_column_text(statement, field)),
+                                                         sqlite3_column_bytes(statement, field)));
             break;
         case FieldType::Blob:
             if (withBlobs)

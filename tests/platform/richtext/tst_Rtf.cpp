@@ -238,9 +238,16 @@ private slots:
             << QByteArray("{\\rtf1 \\{a\\}\\\\\\~b\\tab c\\line d\\emdash\\bullet}")
             << "{a}\\\u00A0b\tc\u2028d\u2014\u2022";
         QTest::newRow("skipped destinations")
-            << QByteArray("{\\rtf1{\\stylesheet{\\s1 Normal;}}{\\info{\\title T}}{\\*\\unknown x}{\\header h}"
-                          "{\\footnote f}shown}")
+            << QByteArray(
+                   "{\\rtf1{\\stylesheet{\\s1 Normal;}}{\\info{\\title T}}{\\*\\unknown x}{\\header h}shown}")
             << "shown";
+        QTest::newRow("a footnote goes to the end after its number")
+            << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} f\\'e9 \\u8364?}b\\par c}")
+            << "a1b\nc\n1 fé €";
+        QTest::newRow("a footnote inside a table cell")
+            << QByteArray(
+                   "{\\rtf1\\trowd\\cellx1000\\pard\\intbl x{\\chftn}{\\footnote\\par note}\\cell\\row}")
+            << QString::fromUtf16(u"\uFDD0x1\uFDD11 note"); // with the marks of the table's start and end
         QTest::newRow("the result of a field")
             << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} after}")
             << "link after";
@@ -284,6 +291,82 @@ private slots:
         QCOMPARE(document.toPlainText(), QStringLiteral("one"));
         QVERIFY(document.begin().textList());
         QCOMPARE(int(document.begin().textList()->format().style()), style);
+    }
+
+    // A row of far more cells than a table has columns: the table stays as wide as a table can be and the
+    // cells beyond go into its last column, none of their text lost.
+    void aRowOfThousandsOfCellsKeepsEveryCell()
+    {
+        QByteArray rtf = "{\\rtf1\\trowd";
+        for (int cell = 1; cell <= 5000; ++cell)
+            rtf += "\\cellx" + QByteArray::number(cell * 10);
+        rtf += "\\pard\\intbl ";
+        for (int cell = 0; cell < 5000; ++cell)
+            rtf += "c" + QByteArray::number(cell) + "\\cell ";
+        rtf += "\\row}";
+        QTextDocument document;
+        QVERIFY(ReadRtf(rtf, document));
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::NextBlock);
+        const QTextTable* table = cursor.currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 1);
+        QVERIFY(table->columns() <= 64);
+        const QString text = document.toPlainText();
+        for (int cell = 0; cell < 5000; cell += 499)
+            QVERIFY2(text.contains(QStringLiteral("c%1\n").arg(cell)) ||
+                         text.endsWith(QStringLiteral("c%1").arg(cell)),
+                     qPrintable(QString::number(cell)));
+        QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("c0"));
+    }
+
+    // Left and right are the page's: a paragraph's direction is written, and its alignment as it shows.
+    void directionAndAlignmentAreWrittenAsTheyShow_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QByteArray>("words");
+        QTest::newRow("right to left, at its start")
+            << int(Qt::RightToLeft) << int(Qt::AlignLeft) << QByteArray("\\pard\\rtlpar\\qr ");
+        QTest::newRow("right to left, at its end")
+            << int(Qt::RightToLeft) << int(Qt::AlignRight) << QByteArray("\\pard\\rtlpar\\ql ");
+        QTest::newRow("right to left, at the page's right")
+            << int(Qt::RightToLeft) << int(Qt::AlignRight | Qt::AlignAbsolute)
+            << QByteArray("\\pard\\rtlpar\\qr ");
+        QTest::newRow("right to left, centred")
+            << int(Qt::RightToLeft) << int(Qt::AlignHCenter) << QByteArray("\\pard\\rtlpar\\qc ");
+        QTest::newRow("left to right, said so")
+            << int(Qt::LeftToRight) << int(Qt::AlignRight) << QByteArray("\\pard\\ltrpar\\qr ");
+    }
+    void directionAndAlignmentAreWrittenAsTheyShow()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, alignment);
+        QFETCH(QByteArray, words);
+        QTextDocument document;
+        QTextBlockFormat format;
+        format.setLayoutDirection(Qt::LayoutDirection(direction));
+        format.setAlignment(Qt::Alignment(alignment));
+        QTextCursor(&document).setBlockFormat(format);
+        QTextCursor(&document).insertText(QStringLiteral("text"));
+        const QByteArray rtf = WriteRtf(document, PageSettings{});
+        QVERIFY2(rtf.contains(words + "{"), rtf.constData());
+    }
+
+    void picturesThatCannotBeShownAreSaid()
+    {
+        QFile file(QStringLiteral(JORNIX_SOURCE_DIR "/tests/data/foreign/picture-too-large.rtf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument document;
+        QStringList problems;
+        QVERIFY(ReadRtf(file.readAll(), document, nullptr, &problems));
+        QCOMPARE(
+            problems,
+            QStringList{"Picture 1 (20000 x 20000 pixels) is too large to show; it is kept as it came."});
+        QStringList none;
+        QVERIFY(ReadRtf("{\\rtf1 a{\\pict\\pngblip 0011}{\\pict\\emfblip 0011}b}", document, nullptr, &none));
+        QCOMPARE(none, QStringList{"Picture 1 cannot be read; it is kept as it came."});
+        QCOMPARE(document.toPlainText(), QStringLiteral("a\uFFFC\uFFFCb"));
     }
 
     void whatIsNoRtfChangesNothing_data()
