@@ -42,7 +42,7 @@ bool CopyReplacing(const QString& from, const QString& to, SoundError& error)
     SafeFileWriter target(to);
     const auto failed = [&] {
         error = {int(QFileDevice::WriteError),
-                 QStringLiteral("\"%1\" cannot be written: %2").arg(to, target.Error())};
+                 QStringLiteral("The file %1 cannot be written: %2").arg(to, target.Error())};
         return false;
     };
     if (!target.Open())

@@ -76,7 +76,7 @@ void ImportLayout(const QString& target)
     // The new layout replaces the old one in a single rename, so a failed write leaves the old one whole.
     QString reason;
     if (!SafeFileWriter::WriteWhole(target, data, reason)) {
-        ShowImportError(QStringLiteral("\"%1\" cannot be written: %2").arg(target, reason),
+        ShowImportError(QStringLiteral("The file %1 cannot be written: %2").arg(target, reason),
                         int(QFileDevice::WriteError));
         return;
     }
