@@ -1,9 +1,10 @@
 #include "core/CreateJornixDatabase.h"
 
+#include "core/DataFilePath.h"
 #include "core/PasswordHash.h"
 #include "core/PreservedSettings.h"
-#include "core/ProgramGlobals.h"
 #include "core/Procedures.h"
+#include "core/ProgramGlobals.h"
 #include "core/Tables.h"
 #include "documents/SampleDocuments.h"
 #include "platform/runtime/Clock.h"
@@ -105,6 +106,12 @@ public:
 
     DatabaseCreation Run(bool withSamples)
     {
+        // An empty or relative data path would put the journal into the program's current folder.
+        if (DataFilePath(QStringLiteral("Jornix.tps")).isEmpty()) {
+            Fail(QStringLiteral("The journal could not be created"),
+                 QStringLiteral("the data folder \"%1\" is not a full path.").arg(GLO.DataPath));
+            return result_;
+        }
         const QString jornixFile = TableOf("LOG:").FilePath();
         const bool jornixFileExisted = QFileInfo::exists(jornixFile);
         const bool made = CreateTables() && AddAdministrator() && AddReportAreas();

@@ -20,6 +20,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/DayNumbers.h"
+#include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ShellOpen.h"
 #include "platform/store/Record.h"
@@ -471,9 +472,8 @@ private:
             // bytes stay in the record until the notes are edited.
             txEdit.SetPageWidth(NotesPageWidth);
             txEdit.SetPageHeight(NotesPageHeight);
-            const QString folder = DataPathText;
-            const QString templateFile = folder + QStringLiteral("default.tx");
-            if (!folder.isEmpty() && QFileInfo(templateFile).isFile())
+            const QString templateFile = FolderFilePath(DataPathText, QStringLiteral("default.tx"));
+            if (!templateFile.isEmpty() && QFileInfo(templateFile).isFile())
                 txEdit.LoadFile({}, templateFile, 0, 1);
         }
         text->mergeCurrentCharFormat(DefaultFontFormat());

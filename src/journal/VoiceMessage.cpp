@@ -3,6 +3,7 @@
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "platform/runtime/CommonDialogs.h"
+#include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/SafeFileWriter.h"
 #include "platform/sound/SoundDevice.h"
@@ -323,7 +324,8 @@ void VoiceMessage::DeleteVoiceMessage()
 void VoiceMessage::SetVoiceButtons()
 {
     // The data folder in use since the start; a folder chosen in Program Setup counts from the next start.
-    fileName_ = DataPathText + prefix_ + QString::number(recordNumber_()) + QStringLiteral(".wav");
+    fileName_ =
+        FolderFilePath(DataPathText, prefix_ + QString::number(recordNumber_()), QStringLiteral(".wav"));
     if (buttons_.group == 0)
         return;
     WindowDescription& window = form_.window;

@@ -29,6 +29,13 @@ bool IsVersion1Layout(const QString& path)
 
 void ImportLayout(const QString& target)
 {
+    // An empty target is a layout whose file name is not a bare name in the data folder.
+    if (target.isEmpty()) {
+        ShowImportError(
+            QStringLiteral("The report layout's file name is not the name of a file in the data folder"),
+            ReportResult::BadParameter);
+        return;
+    }
     if (QFileInfo::exists(target) &&
         ShowMessageBox(
             MessageButton::Yes | MessageButton::No, MessageIcon::Exclamation,

@@ -1,5 +1,6 @@
 #include "reports/InstallFactoryLayouts.h"
 
+#include "core/DataFilePath.h"
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
@@ -81,7 +82,7 @@ QString FileName(qint32 number)
 
 QString DataFile(qint32 number, const QString& extension)
 {
-    return GLO.DataPath + FileName(number) + QLatin1Char('.') + extension;
+    return DataFilePath(FileName(number), QLatin1Char('.') + extension);
 }
 
 QString ShippedFile(int number, const QString& extension)
@@ -224,6 +225,9 @@ private:
     // Everything that can be undone: the checks, the sentinels and the copies of the user's layouts.
     QString Prepare()
     {
+        // An empty or relative data path would put the layouts into the program's current folder.
+        if (DataFile(1, QStringLiteral("rpt")).isEmpty())
+            return QStringLiteral("The data folder \"%1\" is not a full path.").arg(GLO.DataPath);
         if (QString failure = CheckShippedFiles(); !failure.isEmpty())
             return failure;
         if (QString failure = ReadLayouts(rows_); !failure.isEmpty())

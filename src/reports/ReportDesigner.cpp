@@ -1,6 +1,7 @@
 #include "reports/ReportDesigner.h"
 
 #include "core/Banner.h"
+#include "core/DataFilePath.h"
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/Procedures.h"
@@ -216,8 +217,8 @@ public:
             row ? StripTrailingBlanks(row->record.Value(QStringLiteral("LLL_:FileName")).toString())
                 : QString();
         window.SetPicture(preview, QStringLiteral("nopreview.gif"));
-        const QString sketch = GLO.DataPath + name + QStringLiteral(".bmp");
-        if (!name.isEmpty() && QFileInfo::exists(sketch) &&
+        const QString sketch = DataFilePath(name, QStringLiteral(".bmp"));
+        if (!sketch.isEmpty() && QFileInfo::exists(sketch) &&
             !window.SetImageFile(preview, sketch, window.Widget(preview)->size()))
             window.SetPicture(preview, QStringLiteral("nopreview.gif"));
         window.SetLabel(notes, row ? row->record.Value(QStringLiteral("LLL_:Notes")).toString() : QString());
