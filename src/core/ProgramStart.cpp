@@ -13,6 +13,7 @@
 #include "core/SplashScreen.h"
 #include "platform/framework/WindowDescription.h"
 #include "platform/runtime/MessageBox.h"
+#include "platform/runtime/PrivateFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -58,6 +59,9 @@ int ProgramStart(const ProgramStartOptions& options)
     ProgramFolder = options.programFolder.isEmpty() ? GetFilePath(QCoreApplication::applicationFilePath())
                                                     : options.programFolder;
     IniFileName = ProgramFolder + QStringLiteral("Jornix.ini");
+    // The journal, its settings and everything else the program writes are the user's alone.
+    PrivateFiles::MakeNewOnesPrivate();
+    PrivateFiles::Tighten(IniFileName);
 
     GlobalErrorReporter.Init();
     InitDataLayer();

@@ -6,6 +6,7 @@
 #include "core/ProgramGlobals.h"
 #include "platform/framework/FileManager.h"
 #include "platform/reportengine/LayoutFile.h"
+#include "platform/runtime/PrivateFiles.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
@@ -99,6 +100,7 @@ QString CopyFile(const QString& source, const QString& target)
     QFile from(source);
     if (!from.copy(temporary))
         return QStringLiteral("%1 could not be copied to %2: %3").arg(source, temporary, from.errorString());
+    PrivateFiles::Tighten(temporary); // a copy takes the shipped file's mode
     QFile copy(temporary);
     if (!copy.rename(target)) {
         const QString reason = copy.errorString();

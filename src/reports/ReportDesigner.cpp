@@ -8,6 +8,7 @@
 #include "core/SharedState.h"
 #include "core/StandardList.h"
 #include "platform/framework/FileManager.h"
+#include "platform/runtime/PrivateFiles.h"
 #include "platform/runtime/TrailingBlanks.h"
 #include "platform/store/Table.h"
 #include "reports/ReportLayoutList.h"
@@ -87,11 +88,12 @@ public:
             buffer.SetValue(QStringLiteral("LLL_:Type"), sourceType);
             // The layout, its printer settings and its sketch; a file the source lacks is left out.
             for (const char* extension : {".rpt", ".prn", ".bmp"}) {
-                const QString from = GLO.DataPath + sourceFile + QLatin1String(extension);
-                const QString to = GLO.DataPath + name + QLatin1String(extension);
-                if (!sourceFile.isEmpty() && QFile::exists(from)) {
+                const QString from = DataFilePath(sourceFile, QLatin1String(extension));
+                const QString to = DataFilePath(name, QLatin1String(extension));
+                if (!from.isEmpty() && !to.isEmpty() && QFile::exists(from)) {
                     QFile::remove(to);
-                    QFile::copy(from, to);
+                    if (QFile::copy(from, to))
+                        PrivateFiles::Tighten(to);
                 }
             }
         }
