@@ -125,6 +125,15 @@ public:
 private:
     RecordFile() = default;
     Status OpenDatabase(const Table& table);
+    Status CreateDatabase(const Table& table);
+    // Damage and refusals that show at the open, before anything is written: the file cannot be read, is
+    // empty or a folder, its folder cannot be written (CheckUsable); it is shorter than its header says, or
+    // its schema or a table's first or last pages do not read (CheckWhole).
+    Status CheckUsable() const;
+    Status CheckWhole();
+    static bool IsDamage(int result);
+    Status Damaged(const QString& detail) const;
+    Status AddMissingSchema(const Table& table);
     Status ReadSchemaNames(QSet<QString>& names); // of every table, index and trigger of the file
 
     QString path_;
