@@ -53,6 +53,30 @@ int BusyHandler(void*, int tries)
     return 1;
 }
 
+bool& TakingTurns()
+{
+    static bool on = true;
+    return on;
+}
+
+// The byte of a record file that a writer waiting for the write lock holds: above the bytes that SQLite
+// locks (from 1 GiB on, 512 of them), so that the two never meet.
+constexpr off_t TurnByte = 0x40000000 + 1024;
+
+// Takes (F_WRLCK) or gives up (F_UNLCK) the turn byte without waiting; with F_OFD_GETLK, tells whether
+// another descriptor holds it. A file system without such locks gives no turns.
+bool TurnLock(int descriptor, int command, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = TurnByte;
+    lock.l_len = 1;
+    if (fcntl(descriptor, command, &lock) != 0)
+        return false;
+    return command != F_OFD_GETLK || lock.l_type != F_UNLCK;
+}
+
 // A pause between tries to start a write: the other program threads and windows go on meanwhile; off a
 // program thread (tools, tests) or where giving way is held, the OS thread sleeps.
 void PauseForLock(int milliseconds)
@@ -327,6 +351,8 @@ RecordFile::~RecordFile()
         Rollback();
         sqlite3_close(db_);
     }
+    if (turnDescriptor_ >= 0)
+        close(turnDescriptor_);
 }
 
 sqlite3* RecordFile::PartConnection(int part, Status& status)
@@ -427,6 +453,8 @@ Status RecordFile::OpenDatabase(const Table& table)
     // costs only its own size.
     if (Status status = Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB)); !status)
         return Status(StoreError::FileOpenError, status.Message(), path_);
+    if (!readOnly_)
+        turnDescriptor_ = open(QFile::encodeName(path_).constData(), O_RDWR | O_CLOEXEC);
     return creates ? AddMissingSchema(table) : Status();
 }
 
@@ -733,25 +761,42 @@ Status RecordFile::Begin()
         return Status(StoreError::ReadOnly, QStringLiteral("The file is read-only."), path_);
     const QDeadlineTimer deadline(LockWaitMs());
     int pause = 2;
+    bool queued = false; // this copy holds the turn: the next write lock is its
     for (;;) {
-        startingTransaction = true;
-        const int result = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        startingTransaction = false;
-        if (result == SQLITE_OK)
-            break;
-        Status status =
-            Error(StoreError::TransactionError, QStringLiteral("The transaction could not begin"));
-        if (status.Code() != StoreError::Locked)
-            return status;
-        if (deadline.hasExpired())
+        // A writer that has not queued waits behind one that has.
+        if (queued || !OtherHasTurn()) {
+            startingTransaction = true;
+            const int result = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            startingTransaction = false;
+            if (result == SQLITE_OK)
+                break;
+            Status status =
+                Error(StoreError::TransactionError, QStringLiteral("The transaction could not begin"));
+            if (status.Code() != StoreError::Locked) {
+                if (queued)
+                    GiveUpTurn();
+                return status;
+            }
+            if (!queued)
+                queued = TakeTurn();
+        }
+        if (deadline.hasExpired()) {
+            if (queued)
+                GiveUpTurn();
             return Status(StoreError::Locked, QStringLiteral("The file is locked by another user."), path_);
+        }
         PauseForLock(int(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
         pause = std::min(pause * 2, 40);
         // Another program thread of this process may have begun a write meanwhile on the shared connection.
-        if (InTransaction())
+        if (InTransaction()) {
+            if (queued)
+                GiveUpTurn();
             return Status(StoreError::Locked, QStringLiteral("A transaction is already open on this file."),
                           path_);
+        }
     }
+    if (queued)
+        GiveUpTurn();
     transactionThread_ = CurrentThread();
     HoldYields();
     return {};
@@ -767,6 +812,25 @@ int RecordFile::LockWait()
     return LockWaitMs();
 }
 
+void RecordFile::SetTakingTurns(bool on)
+{
+    TakingTurns() = on;
+}
+
+bool RecordFile::TakeTurn()
+{
+    return TakingTurns() && turnDescriptor_ >= 0 && TurnLock(turnDescriptor_, F_OFD_SETLK, F_WRLCK);
+}
+
+void RecordFile::GiveUpTurn()
+{
+    TurnLock(turnDescriptor_, F_OFD_SETLK, F_UNLCK);
+}
+
+bool RecordFile::OtherHasTurn() const
+{
+    return TakingTurns() && turnDescriptor_ >= 0 && TurnLock(turnDescriptor_, F_OFD_GETLK, F_RDLCK);
+}
 
 Status RecordFile::BeginStaging()
 {

@@ -136,6 +136,42 @@ private slots:
                      (QStringList{"Main.tps", "Plain.tps"}));
         }
     }
+
+    // A copy that saves without any pause between its saves leaves the other copy's saves, made now and then,
+    // their turn: a save that finds the file locked queues for the lock, and the busy copy waits behind it.
+    // None is refused.
+    void aCopyThatSavesWithoutPauseLetsTheOtherSave()
+    {
+        TestCatalogue test;
+        QVERIFY(test.people.Open());
+        test.people.Close();
+        const QString stop = test.Path("stop");
+        const pid_t busy = fork();
+        if (busy == 0) {
+            TestCatalogue copy;
+            copy.catalogue.SetFolder(test.folder.path());
+            copy.folder.remove();
+            if (copy.people.Open()) {
+                QElapsedTimer running;
+                running.start();
+                for (qint32 number = 1; !QFileInfo::exists(stop) && running.elapsed() < 60000; ++number)
+                    (void)TestCatalogue::AddPerson(copy.people, number, {}, "Busy");
+            }
+            _exit(0);
+        }
+        QTest::qWait(200); // the busy copy is at work
+        QVERIFY(test.people.Open());
+        QStringList refused;
+        for (qint32 number = 100001; number <= 100005; ++number) {
+            QThread::msleep(75); // saves as a person at a form does, now and then
+            if (const Status status = TestCatalogue::AddPerson(test.people, number, {}, "Patient"); !status)
+                refused << status.Message();
+        }
+        QFile(stop).open(QIODevice::WriteOnly);
+        waitpid(busy, nullptr, 0);
+        QCOMPARE(refused, QStringList{});
+        test.people.Close();
+    }
 };
 
 QTEST_MAIN(TwoCopiesTest)
