@@ -384,6 +384,32 @@ private slots:
         QCOMPARE(bytes(data + "/Jornix.tps"), before);
     }
 
+    // A data path in the settings that is not UTF-8 (a folder named by another program): the start says so
+    // and ends; no first-run setup makes a new journal beside the old one.
+    void aDataPathThatIsNotUTF8IsToldAndNoNewJournalIsMade()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        const QByteArray data = QFile::encodeName(folder) + "caf\xff"
+                                                            "e/";
+        QVERIFY(mkdir(data.constData(), 0700) == 0);
+        QFile ini(folder + "Jornix.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Preserved]\nGLO:DataPath=" + data + "\n");
+        ini.close();
+        QCOMPARE(start(folder, {}), 0);
+        QVERIFY(setupPages.isEmpty());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(
+            asked[0].contains("is not written in UTF-8, and Jornix cannot open it. Nothing was changed."),
+            qPrintable(asked[0]));
+        QVERIFY(bytes(folder + "Jornix.ini").contains("GLO:DataPath=" + data + "\n"));
+        // Neither a folder of the name read without its bytes nor the default one was made.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Jornix.ini"});
+        struct stat status;
+        QVERIFY(stat(data.constData(), &status) == 0 && S_ISDIR(status.st_mode));
+    }
+
     void aLongProgramFolderKeepsItsFilesInThatFolder()
     {
         QTemporaryDir dir;
