@@ -1,12 +1,14 @@
 #include "core/CreateJornixDatabase.h"
 
+#include "core/DataFilePath.h"
 #include "core/PasswordHash.h"
 #include "core/PreservedSettings.h"
-#include "core/ProgramGlobals.h"
 #include "core/Procedures.h"
+#include "core/ProgramGlobals.h"
 #include "core/Tables.h"
 #include "documents/SampleDocuments.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/PrivateFiles.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
@@ -105,6 +107,12 @@ public:
 
     DatabaseCreation Run(bool withSamples)
     {
+        // An empty or relative data path would put the journal into the program's current folder.
+        if (DataFilePath(QStringLiteral("Jornix.tps")).isEmpty()) {
+            Fail(QStringLiteral("The journal could not be created"),
+                 QStringLiteral("the data folder \"%1\" is not a full path.").arg(GLO.DataPath));
+            return result_;
+        }
         const QString jornixFile = TableOf("LOG:").FilePath();
         const bool jornixFileExisted = QFileInfo::exists(jornixFile);
         const bool made = CreateTables() && AddAdministrator() && AddReportAreas();
@@ -356,11 +364,13 @@ private:
     // The first sample event's voice message; a file of that name that is there already is kept.
     void CopySampleVoice(qint32 eventNumber)
     {
-        const QString target = GLO.DataPath + QStringLiteral("l_%1.wav").arg(eventNumber);
-        if (QFileInfo::exists(target))
+        const QString target = DataFilePath(QStringLiteral("l_%1").arg(eventNumber), QStringLiteral(".wav"));
+        if (target.isEmpty() || QFileInfo::exists(target))
             return;
         const QString source = ProgramFolder + QStringLiteral("DefaultData/sample1.wav");
-        if (!QFile::copy(source, target))
+        if (QFile::copy(source, target))
+            PrivateFiles::Tighten(target); // a copy takes the shipped file's mode
+        else
             result_.notes << QStringLiteral("The sample voice message %1 could not be copied to %2.")
                                  .arg(source, target);
     }

@@ -13,10 +13,12 @@
 #include "core/SplashScreen.h"
 #include "platform/framework/WindowDescription.h"
 #include "platform/runtime/MessageBox.h"
+#include "platform/runtime/PrivateFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QStringDecoder>
 
 namespace jornix {
 namespace {
@@ -49,6 +51,27 @@ bool ProgramFolderIsWritable()
     return false;
 }
 
+// A data path that is not UTF-8 (a folder named by another program in another encoding) cannot be reached by
+// the file calls, which take UTF-8 names: it is told, and the program ends, rather than taken for a missing
+// journal and set up anew beside the old one.
+bool DataPathIsUTF8()
+{
+    const std::optional<QByteArray> raw = INIMgr.ReadBytes(PreservedSection, QStringLiteral("GLO:DataPath"));
+    if (!raw)
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(*raw);
+    if (!utf8.hasError())
+        return true;
+    ShowMessageBox(
+        MessageButton::Ok, MessageIcon::Exclamation, QStringLiteral("Data Folder"),
+        QStringLiteral("The data folder %1 that %2 names is not written in UTF-8, and Jornix cannot "
+                       "open it. Nothing was changed. Please rename the folder and change GLO:DataPath "
+                       "in %2 to the new name.")
+            .arg(decoded, IniFileName));
+    return false;
+}
+
 } // namespace
 
 int ProgramStart(const ProgramStartOptions& options)
@@ -58,6 +81,9 @@ int ProgramStart(const ProgramStartOptions& options)
     ProgramFolder = options.programFolder.isEmpty() ? GetFilePath(QCoreApplication::applicationFilePath())
                                                     : options.programFolder;
     IniFileName = ProgramFolder + QStringLiteral("Jornix.ini");
+    // The journal, its settings and everything else the program writes are the user's alone.
+    PrivateFiles::MakeNewOnesPrivate();
+    PrivateFiles::Tighten(IniFileName);
 
     GlobalErrorReporter.Init();
     InitDataLayer();
@@ -74,6 +100,8 @@ int ProgramStart(const ProgramStartOptions& options)
     if (!ProgramFolderIsWritable())
         return EndProgram(false);
 
+    if (!DataPathIsUTF8())
+        return EndProgram(false);
     LoadPreservedSettings();
     SetDataPaths();
     QApplication::setWindowIcon(QIcon(WindowDescription::ImagePath(QStringLiteral("~Jornix.ico"))));

@@ -4,6 +4,7 @@
 #include "core/SetTableFileNames.h"
 #include "documents/DocumentSettings.h"
 
+#include "platform/runtime/PrivateFiles.h"
 #include "platform/runtime/TrailingBlanks.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ bool SetDataPaths()
         folder += QLatin1Char('/');
 
     const bool exists = QFileInfo(folder).isDir() || QDir().mkpath(folder);
+    if (exists)
+        PrivateFiles::TightenFolder(folder); // a folder made by an earlier version, or with a looser umask
     if (folder != GLO.DataPath) {
         GLO.DataPath = folder;
         if (exists)

@@ -17,10 +17,10 @@
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/Ruler.h"
 #include "platform/richtext/StatusBar.h"
-#include "platform/runtime/CaselessFile.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/DayNumbers.h"
+#include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ShellOpen.h"
 #include "platform/store/Record.h"
@@ -474,9 +474,8 @@ private:
             // bytes stay in the record until the notes are edited.
             txEdit.SetPageWidth(NotesPageWidth);
             txEdit.SetPageHeight(NotesPageHeight);
-            const QString folder = DataPathText;
-            const QString templateFile = CaselessFilePath(folder, QStringLiteral("default.tx"));
-            if (!folder.isEmpty() && QFileInfo(templateFile).isFile()) {
+            const QString templateFile = FolderFilePath(DataPathText, QStringLiteral("default.tx"));
+            if (!templateFile.isEmpty() && QFileInfo(templateFile).isFile()) {
                 txEdit.LoadFile({}, templateFile, 0, 1);
                 // A new event takes the template as the user's own notes: they are stored with it.
                 fromTemplate = REQUEST == Request::Insert;

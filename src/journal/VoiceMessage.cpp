@@ -2,8 +2,8 @@
 
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
-#include "platform/runtime/CaselessFile.h"
 #include "platform/runtime/CommonDialogs.h"
+#include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/SafeFileWriter.h"
 #include "platform/sound/SoundDevice.h"
@@ -43,7 +43,7 @@ bool CopyReplacing(const QString& from, const QString& to, SoundError& error)
     SafeFileWriter target(to);
     const auto failed = [&] {
         error = {int(QFileDevice::WriteError),
-                 QStringLiteral("\"%1\" cannot be written: %2").arg(to, target.Error())};
+                 QStringLiteral("The file %1 cannot be written: %2").arg(to, target.Error())};
         return false;
     };
     if (!target.Open())
@@ -375,7 +375,7 @@ void VoiceMessage::SetVoiceButtons()
 {
     // The data folder in use since the start; a folder chosen in Program Setup counts from the next start.
     fileName_ =
-        CaselessFilePath(DataPathText, prefix_ + QString::number(recordNumber_()) + QStringLiteral(".wav"));
+        FolderFilePath(DataPathText, prefix_ + QString::number(recordNumber_()), QStringLiteral(".wav"));
     if (buttons_.group == 0)
         return;
     WindowDescription& window = form_.window;

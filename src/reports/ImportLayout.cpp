@@ -29,6 +29,13 @@ bool IsVersion1Layout(const QString& path)
 
 void ImportLayout(const QString& target)
 {
+    // An empty target is a layout whose file name is not a bare name in the data folder.
+    if (target.isEmpty()) {
+        ShowImportError(
+            QStringLiteral("The report layout's file name is not the name of a file in the data folder"),
+            ReportResult::BadParameter);
+        return;
+    }
     if (QFileInfo::exists(target) &&
         ShowMessageBox(
             MessageButton::Yes | MessageButton::No, MessageIcon::Exclamation,
@@ -76,7 +83,7 @@ void ImportLayout(const QString& target)
     // The new layout replaces the old one in a single rename, so a failed write leaves the old one whole.
     QString reason;
     if (!SafeFileWriter::WriteWhole(target, data, reason)) {
-        ShowImportError(QStringLiteral("\"%1\" cannot be written: %2").arg(target, reason),
+        ShowImportError(QStringLiteral("The file %1 cannot be written: %2").arg(target, reason),
                         int(QFileDevice::WriteError));
         return;
     }

@@ -1,11 +1,13 @@
 #include "reports/InstallFactoryLayouts.h"
 
 #include "core/AccessObject.h"
+#include "core/DataFilePath.h"
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "platform/framework/FileManager.h"
 #include "platform/reportengine/LayoutFile.h"
+#include "platform/runtime/PrivateFiles.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
@@ -82,7 +84,7 @@ QString FileName(qint32 number)
 
 QString DataFile(qint32 number, const QString& extension)
 {
-    return GLO.DataPath + FileName(number) + QLatin1Char('.') + extension;
+    return DataFilePath(FileName(number), QLatin1Char('.') + extension);
 }
 
 QString ShippedFile(int number, const QString& extension)
@@ -99,6 +101,7 @@ QString CopyFile(const QString& source, const QString& target)
     QFile from(source);
     if (!from.copy(temporary))
         return QStringLiteral("%1 could not be copied to %2: %3").arg(source, temporary, from.errorString());
+    PrivateFiles::Tighten(temporary); // a copy takes the shipped file's mode
     QFile copy(temporary);
     if (!copy.rename(target)) {
         const QString reason = copy.errorString();
@@ -225,6 +228,9 @@ private:
     // Everything that can be undone: the checks, the sentinels and the copies of the user's layouts.
     QString Prepare()
     {
+        // An empty or relative data path would put the layouts into the program's current folder.
+        if (DataFile(1, QStringLiteral("rpt")).isEmpty())
+            return QStringLiteral("The data folder \"%1\" is not a full path.").arg(GLO.DataPath);
         if (QString failure = CheckShippedFiles(); !failure.isEmpty())
             return failure;
         if (QString failure = ReadLayouts(rows_); !failure.isEmpty())

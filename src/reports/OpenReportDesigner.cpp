@@ -1,7 +1,9 @@
 #include "reports/OpenReportDesigner.h"
 
+#include "core/DataFilePath.h"
 #include "core/PreservedSettings.h"
 #include "platform/reportengine/ReportEngine.h"
+#include "platform/runtime/MessageBox.h"
 #include "platform/runtime/TrailingBlanks.h"
 #include "reports/ReportAreas.h"
 #include "reports/ReportData.h"
@@ -21,10 +23,17 @@ void OpenReportDesigner(const Record& layout, QWidget* window)
 {
     ReportEngine& engine = TheReportEngine();
     const int area = layout.Value(QStringLiteral("LLL_:AreaRef")).toInt();
-    const QString layoutFile =
-        GLO.DataPath + StripTrailingBlanks(layout.Value(QStringLiteral("LLL_:FileName")).toString());
+    const QString layoutFile = DataFilePath(layout.Value(QStringLiteral("LLL_:FileName")).toString());
     const QString title = StripTrailingBlanks(layout.Value(QStringLiteral("LLL_:Description")).toString());
     const int projectType = ProjectTypeOfLayout(layout.Value(QStringLiteral("LLL_:Type")).toInt());
+    if (layoutFile.isEmpty()) {
+        ShowMessageBox(
+            MessageButton::Ok, MessageIcon::Exclamation, QStringLiteral("Error"),
+            QStringLiteral("The report layout's file name \"%1\" is not the name of a file in the "
+                           "data folder.")
+                .arg(StripTrailingBlanks(layout.Value(QStringLiteral("LLL_:FileName")).toString())));
+        return;
+    }
 
     // The wait cursor while the items are declared; the designer itself shows the usual cursor.
     QApplication::setOverrideCursor(Qt::WaitCursor);

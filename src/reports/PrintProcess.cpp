@@ -9,6 +9,7 @@
 #include "platform/framework/WindowController.h"
 #include "platform/reportengine/ReportEngine.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/TrailingBlanks.h"
 #include "platform/store/Table.h"
@@ -192,7 +193,10 @@ bool PrintProcessRun::FetchLayout()
     if (AccessLLL_->FetchQuiet(layouts.KeyIndex(QStringLiteral("RefKey"))) != 0)
         return Failed(SetupCaption, SetupText);
     layout_ = layouts.Buffer();
-    layoutFile_ = DataPathText + layout_.Value("LLL_:FileName").toString();
+    layoutFile_ =
+        FolderFilePath(DataPathText, StripTrailingBlanks(layout_.Value("LLL_:FileName").toString()));
+    if (layoutFile_.isEmpty())
+        return Failed(SetupCaption, SetupText);
     boxTitle_ = QStringLiteral("Jornix - ") + layout_.Value("LLL_:Description").toString();
     projectType_ = ProjectTypeOfLayout(layout_.Value("LLL_:Type").toInt());
     return true;

@@ -1,12 +1,14 @@
 #include "reports/ReportDesigner.h"
 
 #include "core/Banner.h"
+#include "core/DataFilePath.h"
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
 #include "core/StandardList.h"
 #include "platform/framework/FileManager.h"
+#include "platform/runtime/PrivateFiles.h"
 #include "platform/runtime/TrailingBlanks.h"
 #include "platform/store/Table.h"
 #include "reports/ReportLayoutList.h"
@@ -86,11 +88,12 @@ public:
             buffer.SetValue(QStringLiteral("LLL_:Type"), sourceType);
             // The layout, its printer settings and its sketch; a file the source lacks is left out.
             for (const char* extension : {".rpt", ".prn", ".bmp"}) {
-                const QString from = GLO.DataPath + sourceFile + QLatin1String(extension);
-                const QString to = GLO.DataPath + name + QLatin1String(extension);
-                if (!sourceFile.isEmpty() && QFile::exists(from)) {
+                const QString from = DataFilePath(sourceFile, QLatin1String(extension));
+                const QString to = DataFilePath(name, QLatin1String(extension));
+                if (!from.isEmpty() && !to.isEmpty() && QFile::exists(from)) {
                     QFile::remove(to);
-                    QFile::copy(from, to);
+                    if (QFile::copy(from, to))
+                        PrivateFiles::Tighten(to);
                 }
             }
         }
@@ -208,8 +211,8 @@ public:
             row ? StripTrailingBlanks(row->record.Value(QStringLiteral("LLL_:FileName")).toString())
                 : QString();
         window.SetPicture(preview, QStringLiteral("nopreview.gif"));
-        const QString sketch = GLO.DataPath + name + QStringLiteral(".bmp");
-        if (!name.isEmpty() && QFileInfo::exists(sketch) &&
+        const QString sketch = DataFilePath(name, QStringLiteral(".bmp"));
+        if (!sketch.isEmpty() && QFileInfo::exists(sketch) &&
             !window.SetImageFile(preview, sketch, window.Widget(preview)->size()))
             window.SetPicture(preview, QStringLiteral("nopreview.gif"));
         window.SetLabel(notes, row ? row->record.Value(QStringLiteral("LLL_:Notes")).toString() : QString());

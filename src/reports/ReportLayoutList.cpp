@@ -1,5 +1,6 @@
 #include "reports/ReportLayoutList.h"
 
+#include "core/DataFilePath.h"
 #include "core/PreservedSettings.h"
 #include "platform/store/Table.h"
 
@@ -123,10 +124,11 @@ QString ReportLayoutList::Text(const QString& field) const
 void ShowLayoutPreview(WindowDescription& window, int image, const QString& layoutFileName)
 {
     const QString name = layoutFileName.trimmed();
-    const QString picture = GLO.DataPath + name + QStringLiteral(".bmp");
+    const QString picture = DataFilePath(name, QStringLiteral(".bmp"));
     // Read from the file each time, so that a picture the designer has just written shows.
     QString shown = picture;
-    if (name.isEmpty() || !QFileInfo(picture).isFile() || !window.SetImageFile(image, picture, PreviewSize)) {
+    if (picture.isEmpty() || !QFileInfo(picture).isFile() ||
+        !window.SetImageFile(image, picture, PreviewSize)) {
         shown = WindowDescription::ImagePath(QStringLiteral("~nopreview.gif"));
         window.SetImageFile(image, shown, PreviewSize);
     }

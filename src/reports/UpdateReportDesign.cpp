@@ -1,5 +1,6 @@
 #include "reports/UpdateReportDesign.h"
 
+#include "core/DataFilePath.h"
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/SharedState.h"
@@ -119,7 +120,7 @@ public:
         }
         if (control == importLayout) {
             Update();
-            ImportLayout(GLO.DataPath + Trimmed(QStringLiteral("LLL_:FileName")) + QStringLiteral(".rpt"));
+            ImportLayout(DataFilePath(Trimmed(QStringLiteral("LLL_:FileName")), QStringLiteral(".rpt")));
             return Level::Handled;
         }
         return StandardForm::OnAccepted(control);

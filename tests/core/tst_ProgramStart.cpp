@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace jornix;
 
 // Every start runs as program thread 1 would, over a program folder of its own. The windows whose turn has
@@ -168,6 +170,35 @@ class ProgramStartTest : public QObject
         return code;
     }
 
+    // "name mode" of a folder and of every file in it, or of a file.
+    static QStringList modes(const QString& path)
+    {
+        const auto mode = [](const QString& path) {
+            struct stat status;
+            return stat(QFile::encodeName(path).constData(), &status) == 0
+                       ? QString::number(status.st_mode & 0777, 8)
+                       : QStringLiteral("missing");
+        };
+        QStringList result{QFileInfo(path).fileName() + " " + mode(path)};
+        if (QFileInfo(path).isDir())
+            for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden))
+                result << name + " " + mode(path + "/" + name);
+        return result;
+    }
+    static QStringList modesOfPrivate(const QString& folder)
+    {
+        QStringList result{QFileInfo(folder).fileName() + " 700"};
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            result << name + " 600";
+        return result;
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static QString read(const QString& path)
     {
         QFile file(path);
@@ -299,6 +330,84 @@ private slots:
                  0);
         QVERIFY(signedIn);
         QVERIFY(QFileInfo::exists(folder + "Data/Jornix.tps"));
+    }
+
+    // A first run under a umask that lets everyone read: the data folder is the user's alone, and so is every
+    // file the setup wrote (the record files with their samples, the settings).
+    void theFirstRunMakesTheJournalPrivateWhateverTheUmask()
+    {
+        const mode_t previous = umask(022);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        QCOMPARE(start(folder, {}, instanceName("JornixTestStart"), closeLogin,
+                       [&](WindowController& setup) {
+                           press(setup, "Next");
+                           press(setup, "Next");
+                           type(setup, "LoginIDEntry", "PS");
+                           type(setup, "UserNameEntry", "Pat Sample");
+                           type(setup, "PasswordEntry", "Secret 1");
+                           type(setup, "ConfirmEntry", "Secret 1");
+                           press(setup, "Next");
+                           press(setup, "Next"); // with the sample data
+                           press(setup, "Next");
+                       }),
+                 0);
+        umask(previous);
+        QVERIFY(QFileInfo::exists(folder + "Data/Jornix.tps"));
+        QCOMPARE(modes(folder + "Data"), modesOfPrivate(folder + "Data"));
+        QCOMPARE(modes(folder + "Jornix.ini"), QStringList{"Jornix.ini 600"});
+    }
+
+    // A data folder and settings made readable for everyone (by an earlier version, another umask) are made
+    // the user's alone at the start, their contents untouched.
+    void theStartMakesAnExistingJournalPrivate()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        addUser(folder, 0);
+        QFile ini(folder + "Jornix.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Preserved]\nGLO:DataPath=" + (folder + "Data/").toUtf8() + "\n");
+        ini.close();
+        const QString data = folder + "Data";
+        QVERIFY(QFile::setPermissions(data, QFileDevice::Permissions(0x7755)));
+        const QStringList files = QDir(data).entryList(QDir::Files) << "../Jornix.ini";
+        for (const QString& name : files)
+            QVERIFY(QFile::setPermissions(data + "/" + name, QFileDevice::Permissions(0x6644)));
+        const QByteArray before = bytes(data + "/Jornix.tps");
+
+        const mode_t previous = umask(022);
+        QCOMPARE(start(folder, {}), 0);
+        umask(previous);
+        QCOMPARE(modes(data), modesOfPrivate(data));
+        QCOMPARE(modes(folder + "Jornix.ini"), QStringList{"Jornix.ini 600"});
+        QCOMPARE(bytes(data + "/Jornix.tps"), before);
+    }
+
+    // A data path in the settings that is not UTF-8 (a folder named by another program): the start says so
+    // and ends; no first-run setup makes a new journal beside the old one.
+    void aDataPathThatIsNotUTF8IsToldAndNoNewJournalIsMade()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        const QByteArray data = QFile::encodeName(folder) + "caf\xff"
+                                                            "e/";
+        QVERIFY(mkdir(data.constData(), 0700) == 0);
+        QFile ini(folder + "Jornix.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Preserved]\nGLO:DataPath=" + data + "\n");
+        ini.close();
+        QCOMPARE(start(folder, {}), 0);
+        QVERIFY(setupPages.isEmpty());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(
+            asked[0].contains("is not written in UTF-8, and Jornix cannot open it. Nothing was changed."),
+            qPrintable(asked[0]));
+        QVERIFY(bytes(folder + "Jornix.ini").contains("GLO:DataPath=" + data + "\n"));
+        // Neither a folder of the name read without its bytes nor the default one was made.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Jornix.ini"});
+        struct stat status;
+        QVERIFY(stat(data.constData(), &status) == 0 && S_ISDIR(status.st_mode));
     }
 
     void aLongProgramFolderKeepsItsFilesInThatFolder()

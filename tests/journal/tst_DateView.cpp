@@ -54,12 +54,12 @@ struct FormRun
 };
 std::vector<FormRun> formRuns;
 int formAnswer = Response::Cancelled;
-std::function<void()> formAction; // what the event form does before it answers
+std::function<void()> formAction; // what the form does before it answers
 
 void TestForm(const QString& form)
 {
     formRuns.push_back({form, CurrentContext().GlobalRequestCode});
-    if (form == QStringLiteral("event form") && formAction)
+    if (formAction)
         formAction();
     CurrentContext().GlobalResponseCode = quint8(formAnswer);
 }
@@ -705,6 +705,7 @@ private slots:
         voice.close();
 
         formAnswer = Response::Completed;
+        formAction = [] { QCOMPARE(AccessLOG->Insert(), 0); }; // the form's OK saves the copy
         WindowController* view = Open();
         PickRow(*view, view->window.ControlNumber(QStringLiteral("List")), 0);
         Press(*view, QStringLiteral("Copy"));
@@ -735,6 +736,7 @@ private slots:
     void copyOfAReminderStartsFromTheHighlightedOne()
     {
         formAnswer = Response::Completed;
+        formAction = [] { QCOMPARE(AccessREM->Insert(), 0); }; // the form's OK saves the copy
         AddReminder(QStringLiteral("Dentist"), TheDate, 1, Me);
         WindowController* view = Open();
         PickRow(*view, view->window.ControlNumber(QStringLiteral("ReminderList")), 0);

@@ -284,7 +284,7 @@ private slots:
     void eventsWrittenFromTheResultsAreJudgedAgain_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("description"); // written by the form; blank: the form keeps the copy
+        QTest::addColumn<QString>("description"); // written by the form; blank: the form saves the copy as is
         QTest::addColumn<QStringList>("found");
         QTest::newRow("a copy that matches") << "Copy" << "" << QStringList{"Team Meeting", "Lunch", "Team Meeting"};
         QTest::newRow("a copy changed not to match") << "Copy" << "Dinner" << QStringList{"Team Meeting", "Lunch"};
@@ -301,8 +301,10 @@ private slots:
         Find(*search, QStringLiteral("meet"));
         QCOMPARE(test::Descriptions(*search), (QStringList{"Team Meeting", "Lunch"}));
         formWrites = [description, button] {
-            if (description.isEmpty())
+            if (description.isEmpty()) {
+                AccessLOG->Insert();
                 return;
+            }
             AccessLOG->Buffer().SetValue(QStringLiteral("LOG:LogDescription"), description);
             if (button == QLatin1String("Change"))
                 AccessLOG->UpdateQuiet();

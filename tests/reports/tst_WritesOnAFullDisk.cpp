@@ -153,13 +153,13 @@ private slots:
                                                "File too large."};
         QTest::newRow("import") << Writer(ImportALayout) << "jx_1.rpt" << QByteArray("old layout")
                                 << qint64(64)
-                                << QStringList{"Error: The following error occurred \"\"", "jx_1.rpt\" ",
-                                               "cannot be written: File too large\""};
+                                << QStringList{"Error: The following error occurred \"The file /",
+                                               "jx_1.rpt ", "cannot be written: File too large\" (2)"};
         QTest::newRow("export") << Writer(Export) << "report.txt" << QByteArray("old report") << qint64(64)
                                 << QStringList{"\"", "report.txt\" cannot be written: File too large"};
         QTest::newRow("voice") << Writer(RecordVoice) << "v_1.wav" << QByteArray("old voice") << qint64(64)
-                               << QStringList{"Error: The following error occurred \"\"", "v_1.wav\" ",
-                                              "cannot be written: File too large\""};
+                               << QStringList{"Error: The following error occurred \"The file /", "v_1.wav ",
+                                              "cannot be written: File too large\" (2)"};
     }
 
     void aWriteThatFailsKeepsTheOldFileAndSaysWhy()

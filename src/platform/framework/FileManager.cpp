@@ -159,8 +159,10 @@ int FileManager::Write(bool insert)
         return level;
     Status status;
     bool rewrite = insert && state.primedRow != 0;
-    if (rewrite && table_->CurrentRow() != state.primedRow) {
-        // Another record was read meanwhile: make the primed row current again, keeping the buffer.
+    if (rewrite) {
+        // The primed row is made current again, keeping the buffer: another record may have been read
+        // meanwhile, and the row itself may have been deleted meanwhile (from a list of this or another
+        // copy).
         const Record values = Buffer();
         status = table_->FetchRow(state.primedRow);
         Buffer() = values;

@@ -69,12 +69,20 @@ void IniSettings::Init(const QString& fileName)
 
 std::optional<QString> IniSettings::Lookup(const QString& section, const QString& entry) const
 {
+    const std::optional<QByteArray> bytes = ReadBytes(section, entry);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+std::optional<QByteArray> IniSettings::ReadBytes(const QString& section, const QString& entry) const
+{
     CSimpleIniA ini;
     Load(fileName_, ini);
     const char* value = ini.GetValue(section.toUtf8().constData(), entry.toUtf8().constData());
     if (!value)
         return std::nullopt;
-    return QString::fromUtf8(value);
+    return QByteArray(value);
 }
 
 std::optional<qlonglong> IniSettings::ReadNumber(const QString& section, const QString& entry) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <concepts>
@@ -42,6 +43,9 @@ public:
 
     // The entry's text, or Unknown when it is missing.
     QString ReadValue(const QString& section, const QString& entry) const;
+    // The entry's bytes as the file holds them, for a text that may not be UTF-8 (a path written by another
+    // program); nothing when it is missing.
+    std::optional<QByteArray> ReadBytes(const QString& section, const QString& entry) const;
 
     // Writes the entry (numbers in decimal). Returns false when the file could not be written; the file then
     // stays as it was and WriteError() says why.

@@ -53,7 +53,8 @@ SF_VIRTUAL_IO deviceIo{DeviceLength, DeviceSeek, DeviceRead, DeviceWrite, Device
 
 SoundError WriteError(const QString& path, const QString& reason)
 {
-    return {int(QFileDevice::WriteError), QStringLiteral("\"%1\" cannot be written: %2").arg(path, reason)};
+    return {int(QFileDevice::WriteError),
+            QStringLiteral("The file %1 cannot be written: %2").arg(path, reason)};
 }
 
 } // namespace

@@ -6,13 +6,21 @@
 #include "platform/store/TextValues.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jornix {
 namespace {
@@ -43,6 +51,30 @@ int BusyHandler(void*, int tries)
         return 0;
     sqlite3_sleep(BusyPauseMs);
     return 1;
+}
+
+bool& TakingTurns()
+{
+    static bool on = true;
+    return on;
+}
+
+// The byte of a record file that a writer waiting for the write lock holds: above the bytes that SQLite
+// locks (from 1 GiB on, 512 of them), so that the two never meet.
+constexpr off_t TurnByte = 0x40000000 + 1024;
+
+// Takes (F_WRLCK) or gives up (F_UNLCK) the turn byte without waiting; with F_OFD_GETLK, tells whether
+// another descriptor holds it. A file system without such locks gives no turns.
+bool TurnLock(int descriptor, int command, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = TurnByte;
+    lock.l_len = 1;
+    if (fcntl(descriptor, command, &lock) != 0)
+        return false;
+    return command != F_OFD_GETLK || lock.l_type != F_UNLCK;
 }
 
 // A pause between tries to start a write: the other program threads and windows go on meanwhile; off a
@@ -238,6 +270,12 @@ RecordFile* RecordFile::Acquire(const Table& table, Status& status)
                         QStringLiteral("The table %1 has no file name.").arg(table.TableName()));
         return nullptr;
     }
+    // A file named relative to the program's current folder is a data path that was never set.
+    if (!QDir::isAbsolutePath(table.FilePath())) {
+        status = Status(StoreError::FileNotFound, QStringLiteral("The file's path is not a full path."),
+                        table.FilePath());
+        return nullptr;
+    }
     auto& files = OpenFiles();
     RecordFile* file = files.value(path);
     if (!file) {
@@ -296,6 +334,8 @@ RecordFile::~RecordFile()
         Rollback();
         sqlite3_close(db_);
     }
+    if (turnDescriptor_ >= 0)
+        close(turnDescriptor_);
 }
 
 sqlite3* RecordFile::PartConnection(int part, Status& status)
@@ -362,16 +402,30 @@ Status RecordFile::OpenConnection(const QString& path, bool encrypted, int openF
 Status RecordFile::OpenDatabase(const Table& table)
 {
     const int attributes = table.FileAttributes();
-    const bool exists = QFileInfo::exists(path_);
     readOnly_ = attributes & FileAttribute::ReadOnly;
-    if (!exists && (readOnly_ || !(attributes & FileAttribute::Create)))
-        return Status(StoreError::FileNotFound, QStringLiteral("The file does not exist."), path_);
-
-    const int flags =
-        readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     encrypted_ = attributes & FileAttribute::Encrypt;
+    const bool creates = !readOnly_ && (attributes & FileAttribute::Create);
+    struct stat found;
+    if (stat(QFile::encodeName(path_).constData(), &found) != 0 && errno != ENOENT)
+        return Status(StoreError::FileOpenError,
+                      QStringLiteral("The file cannot be read (%1). Nothing in it was changed. Make the file "
+                                     "readable for your user")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))),
+                      path_);
+    if (!QFileInfo::exists(path_)) {
+        if (!creates)
+            return Status(StoreError::FileNotFound, QStringLiteral("The file does not exist."), path_);
+        if (Status status = CreateDatabase(table); !status)
+            return status;
+    }
+
+    if (Status status = CheckUsable(); !status)
+        return status;
+    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (Status status = OpenConnection(path_, encrypted_, flags, db_); !status)
-        return exists ? status : Status(StoreError::FileCreateError, status.Message(), path_);
+        return IsDamage(sqlite3_errcode(db_)) ? Damaged(QString::fromUtf8(sqlite3_errmsg(db_))) : status;
+    if (Status status = CheckWhole(); !status)
+        return status;
     if (!readOnly_) {
         if (Status status = Execute(QStringLiteral("PRAGMA journal_mode=DELETE")); !status)
             return Status(StoreError::FileOpenError, status.Message(), path_);
@@ -382,40 +436,200 @@ Status RecordFile::OpenDatabase(const Table& table)
     // costs only its own size.
     if (Status status = Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB)); !status)
         return Status(StoreError::FileOpenError, status.Message(), path_);
+    if (!readOnly_)
+        turnDescriptor_ = open(QFile::encodeName(path_).constData(), O_RDWR | O_CLOEXEC);
+    return creates ? AddMissingSchema(table) : Status();
+}
 
-    if (!readOnly_ && (attributes & FileAttribute::Create)) {
-        // Creates what is missing: a new file gets all its tables, an older one its missing tables and
-        // indexes. A file that has them all is only read, so that opening it never waits for a write lock.
-        QSet<QString> present;
-        if (Status status = ReadSchemaNames(present); !status)
-            return Status(StoreError::FileOpenError, status.Message(), path_);
-        std::vector<Table::SchemaObject> missing;
-        for (const Table* other : table.OwnerCatalogue().TablesOfFile(table.FilePath())) {
-            for (Table::SchemaObject& object : other->Schema()) {
-                if (!present.contains(object.name))
-                    missing.push_back(std::move(object));
-            }
-        }
-        if (missing.empty())
-            return {};
-        Status status = Begin();
-        for (const Table::SchemaObject& object : missing) {
-            if (!status)
-                break;
-            status = object.make ? object.make(*this) : Execute(object.sql);
-        }
-        status = status ? Commit() : status;
-        if (!status) {
-            Rollback();
-            FinalizeStatements();
-            sqlite3_close(db_);
-            db_ = nullptr;
-            if (!exists)
-                QFile::remove(path_);
-            return Status(StoreError::FileCreateError, status.Message(), path_);
-        }
+bool RecordFile::IsDamage(int result)
+{
+    return result == SQLITE_CORRUPT || result == SQLITE_NOTADB;
+}
+
+Status RecordFile::Damaged(const QString& detail) const
+{
+    return Status(StoreError::FileOpenError,
+                  QStringLiteral("The file is damaged (%1). Nothing in it was changed. Restore the file from "
+                                 "a backup copy, or move it out of the data folder to begin its records anew")
+                      .arg(detail),
+                  path_);
+}
+
+Status RecordFile::CheckUsable() const
+{
+    // Seen before SQLite is asked, which answers all of these with "unable to open database file".
+    const QByteArray name = QFile::encodeName(path_);
+    const int descriptor = open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return Status(StoreError::FileOpenError,
+                      QStringLiteral("The file cannot be read (%1). Nothing in it was changed. Make the file "
+                                     "readable for your user")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))),
+                      path_);
+    struct stat status;
+    const bool stated = fstat(descriptor, &status) == 0;
+    close(descriptor);
+    if (stated && S_ISDIR(status.st_mode))
+        return Damaged(QStringLiteral("a folder stands in its place"));
+    if (stated && status.st_size == 0)
+        return Damaged(QStringLiteral("the file is empty"));
+    if (!readOnly_) {
+        // Every write needs a journal beside the file: a folder that cannot be written refuses them all.
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (access(QFile::encodeName(folder).constData(), W_OK) != 0)
+            return Status(
+                StoreError::ReadOnly,
+                QStringLiteral("The data folder %1 cannot be written to (%2). Nothing was changed. Give "
+                               "your user the right to write in the folder, or use another data folder")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno))),
+                path_);
+        if (access(name.constData(), W_OK) != 0)
+            return Status(StoreError::ReadOnly,
+                          QStringLiteral("The file cannot be written to (%1). Nothing was changed. Give your "
+                                         "user the right to write the file")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno))),
+                          path_);
     }
     return {};
+}
+
+Status RecordFile::CheckWhole()
+{
+    // What can be seen without reading the records: the file's length against the pages its header counts,
+    // the schema, and the first and last pages of every table (a path from its root each).
+    qint64 pageSize = 0, pages = 0;
+    const auto number = [this](const char* sql, qint64& value) {
+        sqlite3_stmt* statement = nullptr;
+        int result = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        if (result == SQLITE_OK) {
+            result = ReadWhenUnlocked([&] {
+                sqlite3_reset(statement);
+                return sqlite3_step(statement);
+            });
+            if (result == SQLITE_ROW) {
+                value = sqlite3_column_int64(statement, 0);
+                result = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(statement);
+        return result;
+    };
+    int result = number("PRAGMA page_size", pageSize);
+    if (result == SQLITE_OK)
+        result = number("PRAGMA page_count", pages);
+    if (IsDamage(result))
+        return Damaged(QString::fromUtf8(sqlite3_errmsg(db_)));
+    const qint64 size = QFileInfo(path_).size();
+    if (result == SQLITE_OK && pageSize > 0 && (size % pageSize != 0 || size < pages * pageSize))
+        return Damaged(QStringLiteral("it is shorter than its header says: %1 of %2 bytes")
+                           .arg(size)
+                           .arg(pages * pageSize));
+
+    QStringList tables;
+    const auto collect = [](void* into, int, char** values, char**) {
+        static_cast<QStringList*>(into)->append(QString::fromUtf8(values[0]));
+        return 0;
+    };
+    result = ReadWhenUnlocked([&] {
+        tables.clear();
+        return sqlite3_exec(db_,
+                            "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 AND "
+                            "name NOT LIKE 'sqlite_%'",
+                            collect, &tables, nullptr);
+    });
+    for (const QString& table : std::as_const(tables)) {
+        if (result != SQLITE_OK)
+            break;
+        qint64 ignored = 0;
+        for (const QString& sql :
+             {QStringLiteral("SELECT 1 FROM %1 LIMIT 1"), QStringLiteral("SELECT max(rowid) FROM %1")}) {
+            result = number(sql.arg(Table::QuotedName(table)).toUtf8().constData(), ignored);
+            if (result == SQLITE_DONE || result == SQLITE_ERROR) // empty, or a table without row ids
+                result = SQLITE_OK;
+            if (result != SQLITE_OK)
+                break;
+        }
+    }
+    if (IsDamage(result))
+        return Damaged(QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (result != SQLITE_OK)
+        return Error(StoreError::FileOpenError, QStringLiteral("The file could not be read"));
+    return {};
+}
+
+Status RecordFile::AddMissingSchema(const Table& table)
+{
+    // An older file gets its missing tables and indexes. A file that has them all is only read, so that
+    // opening it never waits for a write lock; the names are read again under the lock, since another copy
+    // may have added them meanwhile.
+    std::vector<Table::SchemaObject> missing;
+    const auto findMissing = [&]() -> Status {
+        QSet<QString> present;
+        if (Status status = ReadSchemaNames(present); !status)
+            return status;
+        missing.clear();
+        for (const Table* other : table.OwnerCatalogue().TablesOfFile(table.FilePath()))
+            for (Table::SchemaObject& object : other->Schema())
+                if (!present.contains(object.name))
+                    missing.push_back(std::move(object));
+        return {};
+    };
+    if (Status status = findMissing(); !status)
+        return Status(StoreError::FileOpenError, status.Message(), path_);
+    if (missing.empty())
+        return {};
+    Status status = Begin();
+    if (status)
+        status = findMissing();
+    for (const Table::SchemaObject& object : missing) {
+        if (!status)
+            break;
+        status = object.make ? object.make(*this) : Execute(object.sql);
+    }
+    status = status ? Commit() : status;
+    if (!status) {
+        Rollback();
+        return Status(StoreError::FileCreateError, status.Message(), path_);
+    }
+    return {};
+}
+
+Status RecordFile::CreateDatabase(const Table& table)
+{
+    // The new file is made whole under a name of its own beside the target, private to the user, and only
+    // then put in place by a rename that never replaces: a copy that comes second finds the file made by the
+    // first and opens that one. A file this process did not make is never removed.
+    QTemporaryFile made(path_ + QStringLiteral(".new-XXXXXX"));
+    made.setAutoRemove(true);
+    if (!made.open())
+        return Status(StoreError::FileCreateError, made.errorString(), path_);
+    made.close();
+    const QByteArray from = QFile::encodeName(made.fileName());
+    const QByteArray to = QFile::encodeName(path_);
+    {
+        // The schema is written on a connection to the new file, through this file's own steps.
+        Status status = OpenConnection(made.fileName(), encrypted_, SQLITE_OPEN_READWRITE, db_);
+        if (status)
+            status = Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        if (status)
+            status = AddMissingSchema(table);
+        FinalizeStatements();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (!status)
+            return Status(StoreError::FileCreateError, status.Message(), path_);
+    }
+    int placed = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the rename that never replaces: a new link never replaces either.
+        placed = link(from.constData(), to.constData());
+    }
+    if (placed != 0 && errno != EEXIST)
+        return Status(StoreError::FileCreateError,
+                      QStringLiteral("The new file could not be put in place: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))),
+                      path_);
+    return {}; // the temporary name, when it is left, goes with `made`
 }
 
 Status RecordFile::ReadSchemaNames(QSet<QString>& names)
@@ -530,25 +744,42 @@ Status RecordFile::Begin()
         return Status(StoreError::ReadOnly, QStringLiteral("The file is read-only."), path_);
     const QDeadlineTimer deadline(LockWaitMs());
     int pause = 2;
+    bool queued = false; // this copy holds the turn: the next write lock is its
     for (;;) {
-        startingTransaction = true;
-        const int result = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        startingTransaction = false;
-        if (result == SQLITE_OK)
-            break;
-        Status status =
-            Error(StoreError::TransactionError, QStringLiteral("The transaction could not begin"));
-        if (status.Code() != StoreError::Locked)
-            return status;
-        if (deadline.hasExpired())
+        // A writer that has not queued waits behind one that has.
+        if (queued || !OtherHasTurn()) {
+            startingTransaction = true;
+            const int result = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            startingTransaction = false;
+            if (result == SQLITE_OK)
+                break;
+            Status status =
+                Error(StoreError::TransactionError, QStringLiteral("The transaction could not begin"));
+            if (status.Code() != StoreError::Locked) {
+                if (queued)
+                    GiveUpTurn();
+                return status;
+            }
+            if (!queued)
+                queued = TakeTurn();
+        }
+        if (deadline.hasExpired()) {
+            if (queued)
+                GiveUpTurn();
             return Status(StoreError::Locked, QStringLiteral("The file is locked by another user."), path_);
+        }
         PauseForLock(int(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
         pause = std::min(pause * 2, 40);
         // Another program thread of this process may have begun a write meanwhile on the shared connection.
-        if (InTransaction())
+        if (InTransaction()) {
+            if (queued)
+                GiveUpTurn();
             return Status(StoreError::Locked, QStringLiteral("A transaction is already open on this file."),
                           path_);
+        }
     }
+    if (queued)
+        GiveUpTurn();
     transactionThread_ = CurrentThread();
     HoldYields();
     return {};
@@ -562,6 +793,26 @@ void RecordFile::SetLockWait(int milliseconds)
 int RecordFile::LockWait()
 {
     return LockWaitMs();
+}
+
+void RecordFile::SetTakingTurns(bool on)
+{
+    TakingTurns() = on;
+}
+
+bool RecordFile::TakeTurn()
+{
+    return TakingTurns() && turnDescriptor_ >= 0 && TurnLock(turnDescriptor_, F_OFD_SETLK, F_WRLCK);
+}
+
+void RecordFile::GiveUpTurn()
+{
+    TurnLock(turnDescriptor_, F_OFD_SETLK, F_UNLCK);
+}
+
+bool RecordFile::OtherHasTurn() const
+{
+    return TakingTurns() && turnDescriptor_ >= 0 && TurnLock(turnDescriptor_, F_OFD_GETLK, F_RDLCK);
 }
 
 Status RecordFile::BeginStaging()

@@ -80,11 +80,15 @@ public:
     // Transactions. An explicit transaction belongs to the thread that began it; a write of that thread
     // joins it, a write of another thread is refused as locked. A write lock held by another user is
     // waited for up to LockWait() milliseconds, the running program thread giving way between tries (the
-    // other windows go on); only then is the write refused as locked.
+    // other windows go on); only then is the write refused as locked. Waiting writers take turns: one that
+    // found the lock taken queues for it, and a writer that comes later waits behind it, so that a copy
+    // writing without pause cannot keep another copy's write out for good.
     Status Begin();
     static constexpr int DefaultLockWaitMs = 3000;
     static void SetLockWait(int milliseconds); // a negative value restores the default
     static int LockWait();
+    // Whether writers take turns (the default); off only for the benchmark's baseline.
+    static void SetTakingTurns(bool on);
     Status Commit();
     void Rollback();
     bool InTransaction() const { return transactionThread_ >= 0; }
@@ -125,10 +129,26 @@ public:
 private:
     RecordFile() = default;
     Status OpenDatabase(const Table& table);
+    Status CreateDatabase(const Table& table);
+    // Damage and refusals that show at the open, before anything is written: the file cannot be read, is
+    // empty or a folder, its folder cannot be written (CheckUsable); it is shorter than its header says, or
+    // its schema or a table's first or last pages do not read (CheckWhole).
+    Status CheckUsable() const;
+    Status CheckWhole();
+    static bool IsDamage(int result);
+    Status Damaged(const QString& detail) const;
+    Status AddMissingSchema(const Table& table);
     Status ReadSchemaNames(QSet<QString>& names); // of every table, index and trigger of the file
 
     QString path_;
     sqlite3* db_ = nullptr;
+    // A descriptor of the file for the queue of waiting writers (a lock on a byte that SQLite never
+    // locks); closed only after every connection, since closing a descriptor of a file ends the locks
+    // that SQLite holds on it. -1 when read-only.
+    int turnDescriptor_ = -1;
+    bool TakeTurn();
+    void GiveUpTurn();
+    bool OtherHasTurn() const;
     bool readOnly_ = false;
     bool encrypted_ = false;
     std::vector<sqlite3*> partConnections_;

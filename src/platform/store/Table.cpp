@@ -728,8 +728,13 @@ Status Table::WriteRecord(bool insert, const Record* read, bool primed)
         }
     }
     if (HasPrivateFields()) {
+        // A primed row holds a number, not a record: private to an owner that no reader is (the ids are
+        // 32-bit values), so that no list, select list or report with the private rule shows it.
+        constexpr qint64 PrimedRowOwner = -(qint64(1) << 40);
         columns << PrivateToSql();
-        values << (state.buffer.Long(privateFlag_) != 0 ? state.buffer.Value(privateOwner_) : QVariant());
+        values << (primed                                 ? QVariant(PrimedRowOwner)
+                   : state.buffer.Long(privateFlag_) != 0 ? state.buffer.Value(privateOwner_)
+                                                          : QVariant());
     }
     qint64 row = 0;
     if (insert && file_->Staging()) {

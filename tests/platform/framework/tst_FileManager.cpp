@@ -205,6 +205,27 @@ private slots:
         QCOMPARE(f_->NameOf(8), QString("plum"));
     }
 
+    // The primed row of an open form deleted meanwhile (from a list of this or another copy): the form's OK
+    // adds the record again under the number the form shows.
+    void aPrimedRowDeletedMeanwhileIsAddedAgainUnderItsNumber()
+    {
+        QCOMPARE(f_->access.PrepareRecord(), int(Severity::Benign));
+        const Record primed = f_->items.Buffer();
+        const qint32 number = primed.Long(0);
+        sqlite3* db = nullptr;
+        QVERIFY(RecordFile::OpenConnection(f_->items.FilePath(), true, SQLITE_OPEN_READWRITE, db));
+        QCOMPARE(sqlite3_exec(db, "DELETE FROM Items", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QCOMPARE(f_->Count(f_->items), 0);
+        f_->items.Buffer() = primed;
+        f_->items.Buffer().SetValue("ITM:Name", "plum");
+        MessageRecorder user;
+        QCOMPARE(f_->access.Insert(), int(Severity::Benign));
+        QVERIFY(user.boxes.isEmpty());
+        QCOMPARE(f_->Count(f_->items), 1);
+        QCOMPARE(f_->NameOf(number), QString("plum"));
+    }
+
     void aRecordThatFailsItsCheckIsNotWritten_data()
     {
         QTest::addColumn<QString>("operation");

@@ -95,6 +95,49 @@ private slots:
         QCOMPARE(Names(rows), (listed ? QStringList{"Tested"} : QStringList{}));
     }
 
+    // The numbered row a new-record form adds when it opens is no record: no view with the private rule lists
+    // it, whoever reads, until the form writes the record into it.
+    void theRowOfAnOpenNewRecordFormIsListedOnlyOnceWritten()
+    {
+        QTemporaryDir folder;
+        Catalogue catalogue;
+        Table& items = catalogue.AddTable("ITM:", "Items", "Items", FileAttribute::Create);
+        items.AddLong("Num").AddString("Name", 20).AddByte("Private").AddLong("UniqueID");
+        items.AddKey("NumK", {"Num"}, KeyFlag::Primary, "by Number", true);
+        items.SetPrivateFields("Private", "UniqueID");
+        catalogue.SetFolder(folder.path());
+        QVERIFY(items.Open());
+        items.ClearBuffer();
+        items.Buffer().SetValue("ITM:Num", 1);
+        items.Buffer().SetValue("ITM:Name", "Public");
+        QVERIFY(items.Insert());
+        qint32 number = 0;
+        QVERIFY(items.TakeNextNumber(number));
+        items.ClearBuffer();
+        items.Buffer().SetValue("ITM:Num", number);
+        QVERIFY(items.InsertPrimed());
+        const qint64 primed = items.CurrentRow();
+        for (const int reader : {0, 7, -3}) {
+            View view(items);
+            view.SetPrivateRule([reader] { return QVariant(reader); });
+            std::vector<ViewRow> rows;
+            QVERIFY(view.Read({}, Direction::Forward, 10, rows));
+            QCOMPARE(Names(rows), QStringList{"Public"});
+            qint64 count = 0;
+            QVERIFY(view.Count(count));
+            QCOMPARE(count, 1);
+        }
+        QVERIFY(items.FetchRow(primed));
+        items.Buffer().SetValue("ITM:Name", "Written");
+        QVERIFY(items.Update());
+        View view(items);
+        view.SetPrivateRule([] { return QVariant(7); });
+        std::vector<ViewRow> rows;
+        QVERIFY(view.Read({}, Direction::Forward, 10, rows));
+        QCOMPARE(Names(rows), (QStringList{"Public", "Written"}));
+        items.Close();
+    }
+
     // Pages of a few rows, read forward from the start and backward from the end, give the listed rows in
     // the view's order with none twice and none left out.
     void pagesComeInTheViewsOrderBothWays_data()
