@@ -631,6 +631,30 @@ private slots:
                  QStringList({"Card 1", "Card 2", "Card 3"}));
     }
 
+    void pagesOfFramesAreSectionsOfTheirOwn()
+    {
+        // Readers lay out frames placed on the page section by section: a page break alone piles them on one.
+        QTemporaryDir out;
+        ReportJobs engine;
+        const int job = StartExport(engine, 3, Path("cards.rpt"), "RTF", out.path(), "cards.rtf");
+        PrintCards(engine, job, 3);
+        QCOMPARE(engine.LlPrintEnd(job, 0), Ok);
+        const QByteArray rtf = Contents(out.filePath("cards.rtf"));
+        QVERIFY(!rtf.contains("\\page"));
+        const QList<QByteArray> sections =
+            QByteArray(rtf).replace("\\sect\\sectd\\sbkpage", "\x01").split('\x01');
+        QCOMPARE(sections.size(), 3);
+        for (int card = 1; card <= 3; ++card) {
+            const QByteArray& section = sections[card - 1];
+            QCOMPARE(section.count("\\pvpg\\phpg"), 1);
+            for (int other = 1; other <= 3; ++other)
+                QCOMPARE(section.contains("Card " + QByteArray::number(other)), other == card);
+        }
+        const auto [code, text] = Execute("unrtf", {"--nopict", "--text", out.filePath("cards.rtf")});
+        QCOMPARE(code, 0);
+        QCOMPARE(Captures(text, "(Card \\d)"), QStringList({"Card 1", "Card 2", "Card 3"}));
+    }
+
     void aCancelledExportRemovesThePagesItWrote()
     {
         QTemporaryDir out;
