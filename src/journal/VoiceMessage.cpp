@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <memory>
 
 namespace jornix {
 namespace {
@@ -242,11 +243,13 @@ void VoiceMessage::PlayVoiceMessage()
 {
     if (recording_ || playing_)
         return;
-    WaveInfo info;
-    std::vector<qint16> samples;
+    // The file is read as it plays, a block at a time: an hour of sound takes no more memory than a second.
+    auto file = std::make_shared<WaveReader>();
     SoundError error;
-    if (!ReadWaveSamples(fileName_, info, samples, error) ||
-        !Device().StartPlaying(info.format, std::move(samples), error)) {
+    if (!file->Open(fileName_, error) ||
+        !Device().StartPlaying(
+            file->Info().format,
+            [file](qint16* samples, qint64 frames) { return file->Read(samples, frames); }, error)) {
         ShowVoiceError(error);
         return;
     }
@@ -290,9 +293,9 @@ void VoiceMessage::ImportVoiceMessage()
     const QString chosen = AskOpenFileName(WaveFileTitle, WaveFileFilter, {}, FileKind::Music);
     if (chosen.isEmpty())
         return;
-    // Only a file that plays becomes the voice message.
+    // Only a wave file that plays becomes the voice message.
     SoundError error;
-    if (!ReadWaveInfo(chosen, &error) || !CopyReplacing(chosen, fileName_, error))
+    if (!CheckWaveFile(chosen, error) || !CopyReplacing(chosen, fileName_, error))
         ShowVoiceError(error);
     SetVoiceButtons();
 }
