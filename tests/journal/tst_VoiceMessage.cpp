@@ -483,9 +483,9 @@ private slots:
         QTest::newRow("the voice message itself") << "l_7.wav"
                                                   << "A file cannot be copied onto itself.";
         QTest::newRow("a text file") << "notes.wav"
-                                     << "";
+                                     << "\"notes.wav\" is not a wave file.";
         QTest::newRow("a file that is gone") << "gone.wav"
-                                             << "";
+                                             << "\"gone.wav\" cannot be read: No such file or directory";
     }
     void anImportThatCannotBeUsedChangesNothing()
     {

@@ -102,11 +102,29 @@ std::optional<RiffData> ReadRiff(QIODevice& file)
     return std::nullopt;
 }
 
+// Writes every byte; a write that stops short is asked again, so that the system says why.
+bool WriteAll(QFileDevice& file, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 bool WriteLong(QFileDevice& file, qint64 at, quint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
-    return file.seek(at) && file.write(bytes, 4) == 4;
+    return file.seek(at) && WriteAll(file, bytes, 4);
+}
+
+QString Reason(const QFileDevice& file)
+{
+    return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the disk is full.");
 }
 
 } // namespace
@@ -200,9 +218,11 @@ bool WaveWriter::Write(const qint16* samples, qint64 frames)
         return true;
     if (sf_writef_short(file_, samples, frames) != frames) {
         // A refusal of the file itself says more than libsndfile's "System error".
-        const QString refused = temporary_ ? temporary_->Error() : appended_->errorString();
-        writeError_ =
-            WriteError(path_, refused.isEmpty() ? QString::fromLocal8Bit(sf_strerror(file_)) : refused);
+        const QString refused = temporary_                                   ? temporary_->Error()
+                                : appended_->error() != QFileDevice::NoError ? appended_->errorString()
+                                                                             : QString();
+        writeError_ = WriteError(path_, refused.isEmpty() ? QStringLiteral("the sound could not be written.")
+                                                          : refused);
         return false;
     }
     frames_ += frames;
@@ -238,7 +258,7 @@ bool WaveWriter::Commit(SoundError& error)
 bool WaveWriter::CommitAppended(SoundError& error)
 {
     QFile target(path_);
-    if (!target.open(QIODevice::ReadWrite)) {
+    if (!target.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         error = WriteError(path_, target.errorString());
         return false;
     }
@@ -284,19 +304,19 @@ bool WaveWriter::CommitAppended(SoundError& error)
         const QByteArray block = appended_->read(std::min<qint64>(left, 1 << 16));
         if (block.isEmpty())
             return fail(appended_->errorString());
-        if (target.write(block) != block.size())
-            return fail(target.errorString());
+        if (!WriteAll(target, block.constData(), block.size()))
+            return fail(Reason(target));
         left -= block.size();
     }
-    if ((dataSize & 1) && target.write("", 1) != 1) // chunks keep an even length
-        return fail(target.errorString());
+    if ((dataSize & 1) && !WriteAll(target, "", 1)) // chunks keep an even length
+        return fail(Reason(target));
     if (!target.flush() || ::fsync(target.handle()) != 0)
-        return fail(target.errorString());
+        return fail(Reason(target));
     if (!WriteLong(target, riff->dataOffset - 4, quint32(dataSize)) ||
         !WriteLong(target, 4, quint32(end - 8)) ||
         (riff->factOffset >= 0 && !WriteLong(target, riff->factOffset, quint32(factFrames + frames_))) ||
         !target.flush() || ::fsync(target.handle()) != 0)
-        return fail(target.errorString());
+        return fail(Reason(target));
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/sound/WaveFixtures.h"
 
+#include "FileSizeLimit.h"
+
 #include <QAudioDevice>
 #include <QDir>
 #include <QFile>
@@ -278,6 +280,24 @@ private slots:
         for (std::size_t i = 0; i < read.size(); ++i)
             QVERIFY2(std::abs(read[i] - std::lround(samples[i] * 32768)) <= 1,
                      qPrintable(QString("%1: %2").arg(i).arg(read[i])));
+    }
+
+    void anAppendThatMeetsAFullDiskLeavesTheFileAsItWas()
+    {
+        // Room for what is recorded, not for the file with it.
+        QVERIFY(WriteSoundFile(Path("v.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, FineSamples(10000, 2)));
+        const QByteArray before = Contents(Path("v.wav"));
+        const QByteArray answer = RunWithFileSizeLimit(before.size() + 2000, [&] {
+            WaveWriter writer;
+            SoundError error;
+            const std::vector<qint16> more = Ramp(1000, 2);
+            if (!writer.Append(Path("v.wav"), error) || !writer.Write(more.data(), 1000))
+                return QByteArray("not recorded");
+            return writer.Commit(error) ? QByteArray("committed") : error.text.toUtf8();
+        });
+        QVERIFY2(answer.contains("cannot be written: "), answer.constData());
+        QCOMPARE(Contents(Path("v.wav")), before);
+        QCOMPARE(Entries(folder->path()), QStringList{"v.wav"});
     }
 
     void aSoundFileOfAnotherKindNamedWavIsRefused_data()
