@@ -14,11 +14,13 @@
 #include "platform/runtime/MessageBox.h"
 #include "platform/store/FileSnapshot.h"
 #include "platform/store/Record.h"
-#include "platform/store/Table.h"
 #include "platform/store/RecordFile.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/Table.h"
 #include "platform/store/TextValues.h"
 #include "platform/store/Transaction.h"
 
+#include <QHash>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -45,6 +47,18 @@ void CorruptFile()
             QStringLiteral(
                 "The Jornix 1.0 Database file appears to be corrupt or in use. Please close Jornix 1.0 "
                 "or select a different file."));
+}
+
+// What an old event becomes in the fields the migration copies, as one text: a migrated event of the user
+// gives the same text again, so that a rerun over the same file knows the events it added before.
+QString MigratedValues(const Record& event)
+{
+    QStringList values;
+    for (const char* field : SameFields)
+        values << event.Value(QStringLiteral("LOG:") + QLatin1String(field)).toString();
+    for (int i = 4; i <= 6; ++i)
+        values << event.Value(QStringLiteral("LOG:LOGMISC%1").arg(i)).toString();
+    return values.join(QChar(0x1f));
 }
 
 // The version-1.0 log of the file: read-only, its table's columns checked, held against writers while it
@@ -304,6 +318,14 @@ private:
         window.Disable(next_);
         window.Disable(cancel_);
 
+        if (!ReadMigratedBefore()) {
+            Exclaim(QStringLiteral("Error"),
+                    QStringLiteral("There was a problem adding the migrated Log Event Record. Please try "
+                                   "again."));
+            migrating_ = false;
+            return Close(Response::Cancelled);
+        }
+        skipped_ = 0;
         Record record(AccessOLD10->GetTable());
         Status read;
         bool more = true, failed = false;
@@ -321,11 +343,22 @@ private:
             else
                 YieldNow();
         }
-        if (!read)
-            CorruptFile(); // damaged past its start: what was read before stays
         old.reset();
-
-        window.SetLabel(readyTitle_, QStringLiteral("Migration Completed"));
+        migratedBefore_.clear();
+        // Damaged past its start: what was read before stays, and the user learns how much that was.
+        if (!read)
+            Exclaim(QStringLiteral("Corrupt File"),
+                    QStringLiteral("%1 log events were migrated. The rest of the Jornix 1.0 Database file "
+                                   "could not be read: it appears to be corrupt.")
+                        .arg(count_ - skipped_));
+        if (skipped_ > 0)
+            window.SetLabel(doneNote_,
+                            QStringLiteral("%1 log events had been migrated before and were not added again. "
+                                           "Please click the Finish button to close the Jornix Migration "
+                                           "Wizard.")
+                                .arg(skipped_));
+        window.SetLabel(readyTitle_, read && !failed ? QStringLiteral("Migration Completed")
+                                                     : QStringLiteral("Migration Incomplete"));
         window.Show(doneNote_);
         window.Hide(progressPrompt_);
         window.Show(progress_, bar->maximum() > 0); // an empty bar would show as busy
@@ -340,20 +373,86 @@ private:
     // The events migrated in one transaction.
     static constexpr int EventsPerGroup = 50;
 
-    // Adds the next group of old records in one transaction; `added` of them were added and kept. False when
-    // one could not be added: no row of it is left, the ones before it are kept, and the run stops.
+    // Adds the next group of old records in one transaction; `added` of them were added and kept, or had been
+    // added by a run before. False when one could not be added: no row of it is left, the ones before it are
+    // kept, and the run stops.
     bool AddGroup(FileSnapshot& old, Record& record, Status& read, int& added, bool& more)
     {
         std::vector<Record> group;
-        while (int(group.size()) < EventsPerGroup && (more = old.Next(record, read)))
-            group.push_back(record);
+        int skipped = 0;
+        while (int(group.size()) + skipped < EventsPerGroup && (more = old.Next(record, read))) {
+            if (TakeMigratedBefore(record))
+                ++skipped;
+            else
+                group.push_back(record);
+        }
+        skipped_ += skipped;
+        added = skipped;
         if (group.empty())
             return true;
         if (AddStaged(group)) {
-            added = int(group.size());
+            added += int(group.size());
             return true;
         }
-        return AddOneByOne(group, added);
+        int one = 0;
+        const bool all = AddOneByOne(group, one);
+        added += one;
+        return all;
+    }
+
+    // The events of the signed-in user that a migration added before, by the values it copied; false when
+    // the log could not be read.
+    bool ReadMigratedBefore()
+    {
+        migratedBefore_.clear();
+        Table& log = AccessLOG->GetTable();
+        RecordFile* file = log.File();
+        if (!file)
+            return false;
+        Status status;
+        Statement statement = file->Prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?1 AND %3 = ?2")
+                .arg(log.TableSql(),
+                     log.ColumnSql(log.Buffer().FieldNumber(QStringLiteral("LOG:LogCreateLoginID"))),
+                     log.ColumnSql(log.Buffer().FieldNumber(QStringLiteral("LOG:LogUniqueID")))),
+            status);
+        if (!statement)
+            return false;
+        statement.Bind(1, UsrAccess::LoginID);
+        statement.Bind(2, CurrentUserUniqueID);
+        std::vector<qint64> rows;
+        int result;
+        while ((result = statement.Step()) == SQLITE_ROW)
+            rows.push_back(statement.Int64(0));
+        statement.Reset();
+        if (result != SQLITE_DONE)
+            return false;
+        Record event(log);
+        for (const qint64 row : rows) {
+            if (!log.ReadStored(row, event))
+                return false;
+            ++migratedBefore_[MigratedValues(event)];
+        }
+        return true;
+    }
+
+    // True when the old record was migrated before: one event added then answers for one old record.
+    bool TakeMigratedBefore(const Record& old)
+    {
+        if (migratedBefore_.isEmpty())
+            return false;
+        Record event(AccessLOG->GetTable());
+        for (const char* field : SameFields)
+            event.SetValue(QStringLiteral("LOG:") + QLatin1String(field),
+                           old.Value(QStringLiteral("OLD10:") + QLatin1String(field)));
+        for (int i = 1; i <= 3; ++i)
+            event.SetValue(QStringLiteral("LOG:LOGMISC%1").arg(i + 3),
+                           QString::number(old.Value(QStringLiteral("OLD10:LOGNUM%1").arg(i)).toInt()));
+        const auto found = migratedBefore_.find(MigratedValues(event));
+        if (found == migratedBefore_.end() || *found == 0)
+            return false;
+        --*found;
+        return true;
     }
 
     // The group's rows staged and written at the commit, a statement for each table; false when any of it
@@ -464,7 +563,9 @@ private:
     QString oldFile_;   // the version-1.0 log chosen
     QString shownFile_; // as page 2 shows it
     int private_ = 0;
-    int count_ = 0; // events migrated
+    int count_ = 0;   // old events taken: migrated now or before
+    int skipped_ = 0; // of them, migrated before
+    QHash<QString, int> migratedBefore_;
     bool migrating_ = false;
     bool finished_ = false;
     WizardPage page_ = Welcome;

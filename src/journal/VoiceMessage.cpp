@@ -9,10 +9,17 @@
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/WaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace jornix {
 namespace {
@@ -171,9 +178,19 @@ void VoiceMessage::Kill()
     CloseVoiceDevice();
     if (form_.RESPONSE != Response::Completed)
         RestoreOriginal();
+    if (!keptLink_.isEmpty())
+        QFile::remove(keptLink_);
+    keptLink_.clear();
+    keptHead_.clear();
     kept_ = false;
-    keptBytes_.clear();
 }
+
+namespace {
+
+// An append rewrites the header in place; no wave header reaches this far.
+constexpr qint64 KeptHeadBytes = 1 << 20;
+
+} // namespace
 
 bool VoiceMessage::KeepOriginal()
 {
@@ -181,16 +198,33 @@ bool VoiceMessage::KeepOriginal()
         return true;
     QFile file(fileName_);
     keptExisted_ = file.exists();
-    keptBytes_.clear();
+    keptHead_.clear();
+    keptLink_.clear();
     if (keptExisted_) {
         if (!file.open(QIODevice::ReadOnly)) {
             ShowVoiceError(FileError(file));
             return false;
         }
-        keptBytes_ = file.readAll();
+        keptSize_ = file.size();
+        keptHead_ = file.read(KeptHeadBytes);
         if (file.error() != QFileDevice::NoError) {
             ShowVoiceError(FileError(file));
             return false;
+        }
+        file.close();
+        // A second name keeps the file when a recording, an import or a delete replaces or removes it.
+        const QFileInfo info(fileName_);
+        for (int attempt = 0; keptLink_.isEmpty(); ++attempt) {
+            const QString link = info.dir().filePath(
+                QStringLiteral(".%1.kept-%2").arg(info.fileName()).arg(QRandomGenerator::global()->generate()));
+            if (::link(QFile::encodeName(fileName_).constData(), QFile::encodeName(link).constData()) == 0)
+                keptLink_ = link;
+            else if (errno != EEXIST || attempt > 8) {
+                ShowVoiceError({int(QFileDevice::WriteError),
+                                QStringLiteral("The file %1 cannot be kept: %2")
+                                    .arg(QDir::toNativeSeparators(fileName_), QString::fromLocal8Bit(strerror(errno)))});
+                return false;
+            }
         }
     }
     keptPath_ = fileName_;
@@ -207,9 +241,25 @@ void VoiceMessage::RestoreOriginal()
         QFile::remove(keptPath_);
         return;
     }
-    QString reason;
-    if (!SafeFileWriter::WriteWhole(keptPath_, keptBytes_, reason))
-        ShowVoiceError({int(QFileDevice::WriteError), reason});
+    // The kept name is the file as it was, unless an append added to it in place: its length and header
+    // are put back, then it takes its own name again.
+    QFile kept(keptLink_);
+    const bool restored = kept.open(QIODevice::ReadWrite) && kept.resize(keptSize_) && kept.seek(0) &&
+                          kept.write(keptHead_) == keptHead_.size() && kept.flush() &&
+                          ::fsync(kept.handle()) == 0;
+    const QString reason = kept.errorString();
+    kept.close();
+    const bool renamed =
+        restored && ::rename(QFile::encodeName(keptLink_).constData(), QFile::encodeName(keptPath_).constData()) == 0;
+    if (!renamed) {
+        // The kept name stays, so that the voice message as it was is not lost.
+        ShowVoiceError({int(QFileDevice::WriteError),
+                        QStringLiteral("The file %1 cannot be put back (%2); the voice message as it was is kept as %3")
+                            .arg(QDir::toNativeSeparators(keptPath_),
+                                 restored ? QString::fromLocal8Bit(strerror(errno)) : reason,
+                                 QDir::toNativeSeparators(keptLink_))});
+    }
+    keptLink_.clear();
 }
 
 bool VoiceMessage::OpenNewRecording(SoundError& error)
@@ -284,11 +334,13 @@ void VoiceMessage::PlayVoiceMessage()
 {
     if (recording_ || playing_)
         return;
-    WaveInfo info;
-    std::vector<qint16> samples;
+    // The file is read as it plays, a block at a time: an hour of sound takes no more memory than a second.
+    auto file = std::make_shared<WaveReader>();
     SoundError error;
-    if (!ReadWaveSamples(fileName_, info, samples, error) ||
-        !Device().StartPlaying(info.format, std::move(samples), error)) {
+    if (!file->Open(fileName_, error) ||
+        !Device().StartPlaying(
+            file->Info().format,
+            [file](qint16* samples, qint64 frames) { return file->Read(samples, frames); }, error)) {
         ShowVoiceError(error);
         return;
     }
@@ -332,9 +384,9 @@ void VoiceMessage::ImportVoiceMessage()
     const QString chosen = AskOpenFileName(WaveFileTitle, WaveFileFilter, {}, FileKind::Music);
     if (chosen.isEmpty())
         return;
-    // Only a file that plays becomes the voice message.
+    // Only a wave file that plays becomes the voice message.
     SoundError error;
-    if (!ReadWaveInfo(chosen, &error)) {
+    if (!CheckWaveFile(chosen, error)) {
         ShowVoiceError(error);
         SetVoiceButtons();
         return;

@@ -21,9 +21,10 @@
 // voice file stays as it was. A sound device that is missing or fails says so and the form stays idle.
 //
 // The voice file belongs to the record: a recording, an import or a delete holds only when the form is
-// completed (OK). Before the first of them changes the file, its bytes as the form found them are kept; a
-// form that ends otherwise (Cancel, the close box) puts them back byte for byte, or removes the file that
-// was not there.
+// completed (OK). Before the first of them changes the file, the file as the form found it is kept: a
+// second name for it (a hard link, whatever its length, no copy) with its length and its first bytes, since
+// an append writes the end and the header of the file in place. A form that ends otherwise (Cancel, the
+// close box) puts it back byte for byte, or removes the file that was not there.
 namespace jornix {
 
 class SoundDevice;
@@ -83,9 +84,11 @@ private:
     std::unique_ptr<SoundDevice> device_;
     WaveWriter recordingFile_;
     bool kept_ = false;        // the voice file as the form found it is kept
-    bool keptExisted_ = false; // it was there then, with these bytes
-    QByteArray keptBytes_;
+    bool keptExisted_ = false; // it was there then
     QString keptPath_;
+    QString keptLink_;    // the second name of the file as it was found
+    qint64 keptSize_ = 0; // its length then
+    QByteArray keptHead_; // and its first bytes, the header an append rewrites
 };
 
 // The file operations' and the sound device's error message: caption "Error", the error's text and code.

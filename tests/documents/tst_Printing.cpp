@@ -1,5 +1,6 @@
-#include "ThreePages.h"
 #include "platform/framework/MessageRecorder.h"
+#include "reports/FormattedNotes.h"
+#include "ThreePages.h"
 
 #include "documents/TXEdit.h"
 #include "platform/richtext/RichTextControl.h"
@@ -7,12 +8,13 @@
 #include "platform/runtime/ProgramPrinter.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QPicture>
 #include <QTemporaryDir>
-#include <QPainter>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -264,6 +266,112 @@ private slots:
         editor.edit.DeleteMetafiles();
         QVERIFY(editor.edit.MetaList().isEmpty());
         QVERIFY(picturesIn(QDir::tempPath()).isEmpty());
+    }
+
+    void aParagraphAcrossPagesIsPrintedOncePerWord_data()
+    {
+        QTest::addColumn<double>("width"); // of the page pictures, in inches
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("pointSize");
+        QTest::addColumn<double>("lineHeight"); // per cent
+        QTest::addColumn<int>("largerEvery");   // every so many words larger and bold; 0 for none
+        QTest::addColumn<QString>("within");    // pictures in the lines, paragraphs, or the notes stored
+        QTest::newRow("10 points") << 4.25 << 2.75 << 10.0 << 100.0 << 0 << "";
+        QTest::newRow("11.5 points, lines at 130 per cent") << 4.25 << 2.75 << 11.5 << 130.0 << 0 << "";
+        QTest::newRow("detail pictures, words in larger type") << 7.5 << 6.5 << 10.0 << 100.0 << 7 << "";
+        QTest::newRow("larger pictures, 9 points and 15") << 7.5 << 8.5 << 9.0 << 100.0 << 11 << "";
+        QTest::newRow("with pictures in its lines") << 7.5 << 6.5 << 10.0 << 100.0 << 0 << "pictures";
+        QTest::newRow("spaced paragraphs") << 7.5 << 6.5 << 10.0 << 100.0 << 0 << "paragraphs";
+        QTest::newRow("stored") << 7.5 << 6.5 << 10.0 << 100.0 << 0 << "stored";
+    }
+    void aParagraphAcrossPagesIsPrintedOncePerWord()
+    {
+        // A PDF keeps the text of a line drawn outside the clip: search and copy would find it on two pages.
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, pointSize);
+        QFETCH(double, lineHeight);
+        QFETCH(int, largerEvery);
+        QFETCH(QString, within);
+        Editor editor;
+        QTextCursor cursor(editor.control.document());
+        const QImage image = QImage(QSize(40, 30), QImage::Format_RGB32);
+        editor.control.document()->addResource(QTextDocument::ImageResource, QUrl("dot.png"), image);
+        QTextCharFormat font;
+        font.setFontPointSize(pointSize);
+        QTextCharFormat larger;
+        larger.setFontPointSize(pointSize * 1.6);
+        larger.setFontWeight(QFont::Bold);
+        QTextBlockFormat lines;
+        lines.setLineHeight(lineHeight, QTextBlockFormat::ProportionalHeight);
+        cursor.setBlockFormat(lines);
+        QStringList words;
+        for (int word = 1; word <= 1500; ++word) {
+            words << QStringLiteral("w%1").arg(word, 4, 10, QLatin1Char('0'));
+            cursor.insertText(words.last(), largerEvery && word % largerEvery == 0 ? larger : font);
+            cursor.insertText(QStringLiteral(" "), font);
+            if (within == "pictures" && word % 150 == 0)
+                cursor.insertImage(QStringLiteral("dot.png"));
+            if (within == "paragraphs" && word % 40 == 0) {
+                QTextBlockFormat spaced = lines;
+                spaced.setTopMargin(7.3);
+                spaced.setBottomMargin(3.7);
+                cursor.insertBlock(spaced);
+            }
+        }
+        if (within == "stored") {
+            const jornix::test::FormattedNotes notes = jornix::test::MakeLongParagraph(1500);
+            editor.edit.LoadFromBlob(notes.stored);
+            words = notes.words;
+        }
+        QVERIFY(editor.edit.RenderPageMetafiles(width, height) == 1);
+        const QStringList pictures = editor.edit.MetaList();
+        QVERIFY(pictures.size() > 1);
+
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("pages.pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(
+                QPageSize(QSizeF(width * 72, height * 72), QPageSize::Point, {}, QPageSize::ExactMatch));
+            writer.setPageMargins({});
+            QPainter painter(&writer);
+            for (int page = 0; page < pictures.size(); ++page) {
+                if (page > 0)
+                    writer.newPage();
+                const QByteArray bytes = contentOf(pictures[page]);
+                QPicture picture;
+                picture.setData(bytes.constData(), uint(bytes.size()));
+                painter.save();
+                // As the report engine replays it into a frame of the page's size.
+                painter.scale(writer.width() / (width * 1440), writer.height() / (height * 1440));
+                painter.scale(double(picture.logicalDpiX()) / writer.logicalDpiX(),
+                              double(picture.logicalDpiY()) / writer.logicalDpiY());
+                picture.play(&painter);
+                painter.restore();
+            }
+        }
+        // In the order the pages draw their text (the reading order of mixed sizes is a reader's guess), a
+        // form feed after each page.
+        const QStringList pages = runTool("pdftotext", {"-raw", pdf, "-"}).split('\f');
+        QCOMPARE(pages.size(), pictures.size() + 1);
+        QStringList printed;
+        QSet<QString> seen;
+        for (int page = 0; page < pictures.size(); ++page) {
+            const QStringList onPage = pages[page].simplified().split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(!onPage.isEmpty(), qPrintable(QString::number(page)));
+            for (const QString& word : onPage) {
+                QVERIFY2(!seen.contains(word),
+                         qPrintable(word + " again on page " + QString::number(page + 1)));
+                seen.insert(word);
+            }
+            // Nor does the picture hold it where the clip hides it: a reader of the picture would find it.
+            if (!printed.isEmpty())
+                QVERIFY2(!contentOf(pictures[page]).contains(pictureText(printed.last())),
+                         qPrintable(printed.last() + " in the picture of page " + QString::number(page + 1)));
+            printed << onPage;
+        }
+        QCOMPARE(printed, words);
     }
 
     void renderingsNeverTakeANameThatExists()

@@ -145,7 +145,7 @@ class MigrateDataTest : public QObject
     }
 
     // Through the whole wizard to its last page, the migration done.
-    void Migrate(bool markPrivate = false)
+    void Migrate(bool markPrivate = false, const QString& done = QStringLiteral("Migration Completed"))
     {
         ChooseFile(oldLog);
         Press("Next");
@@ -154,7 +154,7 @@ class MigrateDataTest : public QObject
         Press("Next");
         QCOMPARE(PageTitle(), QString("Ready to Migrate"));
         Press("Next");
-        QCOMPARE(PageTitle(), QString("Migration Completed"));
+        QCOMPARE(PageTitle(), done);
     }
 
 private slots:
@@ -203,6 +203,10 @@ private slots:
         QVERIFY(QDir().mkpath(folder.filePath("old")));
         oldLog = folder.filePath("old/LogFile.TPS");
         QVERIFY(QFile::copy(SampleLog, oldLog));
+        // The events of the tests before count as another user's, so that each test migrates afresh.
+        QVERIFY(Log().File()->Execute(
+            QStringLiteral("UPDATE %1 SET %2 = 'ZZ'")
+                .arg(Log().TableSql(), Log().ColumnSql(Log().Buffer().FieldNumber("LOG:LogCreateLoginID")))));
         before = EventCount();
     }
     void cleanup()
@@ -318,7 +322,7 @@ private slots:
         QTest::addColumn<bool>("empty");
         QTest::addColumn<int>("runs");
         QTest::addColumn<int>("added");
-        QTest::newRow("a second run adds them again") << false << 2 << 8;
+        QTest::newRow("a second run adds none again") << false << 2 << 4;
         QTest::newRow("an empty log adds nothing") << true << 1 << 0;
     }
     void eachRunAddsEveryOldEvent()
@@ -335,6 +339,65 @@ private slots:
         QCOMPARE(EventCount(), before + added);
         QCOMPARE(broadcasts, runs);
         QVERIFY(boxes->boxes.isEmpty());
+    }
+
+    void aSecondRunSaysTheEventsWereMigratedBefore()
+    {
+        Migrate();
+        Press("Next");
+        Migrate();
+        QCOMPARE(Wizard()->window.Label(Number("DoneNote")),
+                 QString("4 log events had been migrated before and were not added again. Please click the "
+                         "Finish button to close the Jornix Migration Wizard."));
+        Press("Next");
+        QCOMPARE(EventCount(), before + 4);
+        // Another user's run adds them for that user.
+        UsrAccess::LoginID = QStringLiteral("CD");
+        CurrentUserUniqueID = 4712;
+        Migrate();
+        Press("Next");
+        QCOMPARE(EventCount(), before + 8);
+    }
+
+    void aLogDamagedPastItsStartSaysHowManyEventsWereAdded()
+    {
+        // The third record's notes run over pages of their own; the link to the second of them is broken,
+        // so that the file opens and counts its records but the third cannot be read.
+        const QByteArray pattern = "#R3#";
+        QCOMPARE(RunSql(oldLog, "UPDATE LogFile SET LOGNOTES = replace(hex(zeroblob(4000)), '00', '" +
+                                    QString::fromLatin1(pattern) + "') WHERE rowid = 3"),
+                 SQLITE_OK);
+        QFile file(oldLog);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+        const QByteArray within = pattern.repeated(4);
+        qint64 overflow = -1;
+        for (qint64 page = 1; page * pageSize < bytes.size() && overflow < 0; ++page)
+            if (within.contains(bytes.mid(page * pageSize + 4, 12)))
+                overflow = page * pageSize;
+        QVERIFY(overflow > 0);
+        QVERIFY(file.seek(overflow));
+        file.write(QByteArray::fromHex("7ffffff0"));
+        file.close();
+
+        Migrate(false, "Migration Incomplete");
+        QCOMPARE(boxes->Captions(), QStringList{"Corrupt File"});
+        QCOMPARE(boxes->boxes[0].text,
+                 QString("2 log events were migrated. The rest of the Jornix 1.0 Database "
+                         "file could not be read: it appears to be corrupt."));
+        QCOMPARE(EventCount(), before + 2);
+        Press("Next");
+
+        // A rerun over the same file adds none of them again.
+        boxes->boxes.clear();
+        Migrate(false, "Migration Incomplete");
+        QCOMPARE(boxes->boxes.size(), 1);
+        QCOMPARE(boxes->boxes[0].text,
+                 QString("0 log events were migrated. The rest of the Jornix 1.0 Database "
+                         "file could not be read: it appears to be corrupt."));
+        QCOMPARE(EventCount(), before + 2);
+        Press("Next");
     }
 
     void oddValuesOfTheOldLogAreTakenAsTheirFieldsKeepThem()
@@ -540,7 +603,7 @@ private slots:
                 !Wizard()->window.IsEnabled(Number("Next")) && !Wizard()->window.IsEnabled(Number("Cancel"));
             test::SavePicture(Wizard()->window.Root(), "MigrateData-4-migrating");
         };
-        Migrate();
+        Migrate(false, "Migration Incomplete");
         QVERIFY(file->Execute("DROP TRIGGER Injected"));
         QVERIFY(file->Execute("DROP TRIGGER InjectedInsert"));
         QCOMPARE(boxes->Captions(), QStringList{"Error"});

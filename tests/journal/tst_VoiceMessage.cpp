@@ -338,6 +338,65 @@ private slots:
         QCOMPARE(EnabledButtons(*form), QStringLiteral("Play Record Import Export Delete"));
     }
 
+    void recordPlayAndAppendRunOnTheDesktopsDevice()
+    {
+        // The tests' own sound server (the SoundServer fixture) records silence and plays into a null sink.
+        sound.reset();
+        GLO.VoiceMessageBitsPerSample = 16;
+        GLO.VoiceMessageSamplesPerSec = 22050;
+        VoiceForm* form = OpenForm();
+        QVERIFY(form);
+        const VoiceButtons& buttons = form->voice.Buttons();
+        const auto recordFor = [&](int milliseconds) {
+            Press(*form, buttons.record);
+            QVERIFY(form->voice.VoiceRecording());
+            QTest::qWait(milliseconds);
+        };
+        const auto frames = [&] {
+            const auto info = ReadWaveInfo(VoiceFile());
+            return info ? info->frames : -1;
+        };
+        const auto played = [&] {
+            PostEvent(Event::Timer, 0, form->Thread());
+            WaitIdle();
+            return !form->voice.VoicePlaying();
+        };
+
+        recordFor(400);
+        Press(*form, buttons.stop);
+        QVERIFY2(boxes->boxes.isEmpty(), qPrintable(boxes->Captions().join(", ")));
+        const qint64 first = frames();
+        QVERIFY2(first > 22050 / 10, qPrintable(QString::number(first)));
+
+        Press(*form, buttons.play);
+        QVERIFY(form->voice.VoicePlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(played(), 5000);
+        QVERIFY(boxes->boxes.isEmpty());
+        // Stopped while it plays.
+        Press(*form, buttons.play);
+        QVERIFY(form->voice.VoicePlaying());
+        Press(*form, buttons.stop);
+        QVERIFY(!form->voice.VoicePlaying());
+
+        boxes->answers = {2}; // Append
+        recordFor(400);
+        Press(*form, buttons.stop);
+        QCOMPARE(boxes->Captions(), QStringList{"Replace or Append Voice Message"});
+        const qint64 appended = frames();
+        QVERIFY2(appended > first + 22050 / 10, qPrintable(QString::number(appended)));
+        QCOMPARE(ReadWaveInfo(VoiceFile())->format, (WaveFormat{1, 22050, 16}));
+
+        // An append that the end of the form cancels leaves the file as it was.
+        const QByteArray before = Contents(VoiceFile());
+        boxes->answers = {2};
+        recordFor(200);
+        form->window.Root()->close();
+        WaitIdle();
+        QVERIFY(!Form());
+        QCOMPARE(Contents(VoiceFile()), before);
+        QCOMPARE(OtherFiles(), QStringList{"l_7.wav"});
+    }
+
     void aDeviceThatFailsIsShownAndTheFormStaysIdle_data()
     {
         QTest::addColumn<bool>("recording");
@@ -424,9 +483,9 @@ private slots:
         QTest::newRow("the voice message itself") << "l_7.wav"
                                                   << "A file cannot be copied onto itself.";
         QTest::newRow("a text file") << "notes.wav"
-                                     << "";
+                                     << "\"notes.wav\" is not a wave file.";
         QTest::newRow("a file that is gone") << "gone.wav"
-                                             << "";
+                                             << "\"gone.wav\" cannot be read: No such file or directory";
     }
     void anImportThatCannotBeUsedChangesNothing()
     {
@@ -509,7 +568,8 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("ok");
-        for (const char* change : {"Import over existing", "Delete", "Record over existing", "Record new"}) {
+        for (const char* change :
+             {"Import over existing", "Delete", "Record over existing", "Append to existing", "Record new"}) {
             QTest::newRow(QByteArray(change) + ", OK") << QString::fromLatin1(change) << true;
             QTest::newRow(QByteArray(change) + ", Cancel") << QString::fromLatin1(change) << false;
         }
@@ -533,7 +593,7 @@ private slots:
             boxes->answers = {MessageButton::Yes};
             Press(*form, form->voice.Buttons().remove);
         } else {
-            boxes->answers = {1}; // Replace
+            boxes->answers = {change.startsWith(QLatin1String("Append")) ? 2 : 1}; // Append or Replace
             Record(*form, 777);
         }
         const QByteArray changed = Contents(VoiceFile());

@@ -111,4 +111,24 @@ inline FormattedNotes MakeFormattedNotes(int pages, int firstWord = 1, const QIm
     return notes;
 }
 
+// One paragraph of `count` numbered words that runs over pages, in two sizes of type.
+inline FormattedNotes MakeLongParagraph(int count, int firstWord = 1)
+{
+    RichTextControl control;
+    TXEdit edit;
+    edit.Init(&control);
+    FormattedNotes notes;
+    QTextCursor cursor(control.document());
+    QTextCharFormat larger;
+    larger.setFontPointSize(15);
+    for (int number = firstWord; number < firstWord + count; ++number) {
+        notes.words << QStringLiteral("word%1").arg(number, 5, 10, QChar(u'0'));
+        cursor.insertText(notes.words.last() + QLatin1Char(' '),
+                          number % 9 == 0 ? larger : QTextCharFormat());
+    }
+    edit.SaveToBlob(notes.stored);
+    edit.Kill();
+    return notes;
+}
+
 } // namespace jornix::test

@@ -289,21 +289,26 @@ private slots:
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<double>("height");
-        QTest::newRow("Formatted Log Notes (Detail)") << 4 << 6.5;
-        QTest::newRow("Larger Formatted Log Notes") << 15 << 8.5;
+        QTest::addColumn<bool>("paragraph"); // the notes one paragraph that runs over pages
+        QTest::newRow("Formatted Log Notes (Detail)") << 4 << 6.5 << false;
+        QTest::newRow("Larger Formatted Log Notes") << 15 << 8.5 << false;
+        QTest::newRow("Formatted Log Notes (Detail), a paragraph over pages") << 4 << 6.5 << true;
+        QTest::newRow("Larger Formatted Log Notes, a paragraph over pages") << 15 << 8.5 << true;
     }
     void theFactoryNotesLayoutsPrintTheNotesAsText()
     {
         QFETCH(int, layout);
         QFETCH(double, height);
+        QFETCH(bool, paragraph);
         ReportFixture fixture;
         const QString file = QStringLiteral("jx_%1.rpt").arg(layout);
         QVERIFY(QFile::copy(QStringLiteral(JORNIX_PROGRAM_DIR "/DefaultData/") + file, fixture.data.FilePath(file)));
         fixture.AddLayout({.ref = layout, .area = 1, .type = 2, .wmfLoop = 1, .wmfWidth = 7.5, .wmfHeight = height,
                            .printCoverPage = 0});
         const QImage picture = NotesPicture();
-        const FormattedNotes first = MakeFormattedNotes(3, 1, picture);
-        const FormattedNotes second = MakeFormattedNotes(2, 1001, picture);
+        const FormattedNotes first = paragraph ? MakeLongParagraph(1500) : MakeFormattedNotes(3, 1, picture);
+        const FormattedNotes second =
+            paragraph ? MakeLongParagraph(700, 2001) : MakeFormattedNotes(2, 1001, picture);
         ReportFixture::Add(AccessLOG, {{"LOG:LogNum", 1}, {"LOG:LogDate", 80001}, {"LOG:LogDescription", "First"},
                                        {"LOG:LogDoc", first.stored}});
         ReportFixture::Add(AccessLOG, {{"LOG:LogNum", 2}, {"LOG:LogDate", 80002}, {"LOG:LogDescription", "Second"},
@@ -313,7 +318,8 @@ private slots:
         ReportFixture::Print(
             [&] { PrintProcess(ReportArea::LogEvents, layout, 1, OutputFormat::Pdf, 0, 0, pdf, "", ""); });
         QCOMPARE(PicturesLeft(), before);
-        const QString text = Run("pdftotext", {pdf, "-"});
+        // In the order the pages draw their text: the reading order of mixed sizes is a reader's guess.
+        const QString text = Run("pdftotext", {"-raw", pdf, "-"});
         QCOMPARE(NumberedWords(text), first.words + second.words);
     }
 

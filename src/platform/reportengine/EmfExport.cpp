@@ -55,6 +55,7 @@ public:
         SetViewportExtEx(dc_, INT(std::lround(paper.width() * perMillimetre)),
                          INT(std::lround(paper.height() * perMillimetre)), nullptr);
         scale_ = 100;
+        devicePerUnit_ = perMillimetre / scale_;
         SetBkMode(dc_, TRANSPARENT);
         SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
     }
@@ -128,27 +129,99 @@ public:
             DeleteObject(pen);
     }
 
+    // libEMF's StretchDIBits writes nothing: a picture is a record of ours, which Finish puts in the place of
+    // a fill-mode record with a value of its own, so that it keeps its place among the drawing.
     void Picture(const PagePrimitive& picture)
     {
         // Rows bottom up in blue, green, red order, each a multiple of four bytes long, as QImage keeps them.
         const QImage image =
             PrimitiveImage(picture, ExportPictureDpi).convertToFormat(QImage::Format_BGR888).mirrored();
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = image.width();
-        info.bmiHeader.biHeight = image.height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
-        info.bmiHeader.biSizeImage = DWORD(image.sizeInBytes());
-        StretchDIBits(dc_, X(picture.frame.left()), X(picture.frame.top()), X(picture.frame.width()),
-                      X(picture.frame.height()), 0, 0, image.width(), image.height(), image.constBits(),
-                      &info, DIB_RGB_COLORS, SRCCOPY);
+        if (image.isNull())
+            return;
+        const int left = X(picture.frame.left()), top = X(picture.frame.top());
+        const int width = X(picture.frame.width()), height = X(picture.frame.height());
+        QByteArray record(BitmapRecordHead + int(image.sizeInBytes()), '\0');
+        char* at = record.data();
+        const auto put = [&](qsizetype offset, quint32 value) { qToLittleEndian(value, at + offset); };
+        put(0, BitmapRecordType);
+        put(4, quint32(record.size()));
+        // The bounds in the reference device's pixels, as the header's are.
+        put(8, quint32(qint32(std::floor(left * devicePerUnit_))));
+        put(12, quint32(qint32(std::floor(top * devicePerUnit_))));
+        put(16, quint32(qint32(std::ceil((left + width) * devicePerUnit_))));
+        put(20, quint32(qint32(std::ceil((top + height) * devicePerUnit_))));
+        put(24, quint32(left));
+        put(28, quint32(top));
+        put(32, 0); // the whole bitmap
+        put(36, 0);
+        put(40, quint32(image.width()));
+        put(44, quint32(image.height()));
+        put(48, 80); // the bitmap's header follows the record's
+        put(52, 40);
+        put(56, 120); // and its rows follow that
+        put(60, quint32(image.sizeInBytes()));
+        put(64, DIB_RGB_COLORS);
+        put(68, SRCCOPY);
+        put(72, quint32(width));
+        put(76, quint32(height));
+        put(80, 40); // BITMAPINFOHEADER
+        put(84, quint32(image.width()));
+        put(88, quint32(image.height()));
+        qToLittleEndian(quint16(1), at + 92);  // planes
+        qToLittleEndian(quint16(24), at + 94); // bits per pixel
+        put(96, BI_RGB);
+        put(100, quint32(image.sizeInBytes()));
+        std::memcpy(at + BitmapRecordHead, image.constBits(), std::size_t(image.sizeInBytes()));
+        SetPolyFillMode(dc_, INT(PlaceMarker + pictures_.size()));
+        pictures_.push_back(record);
+    }
+
+    // The file libEMF wrote, with the pictures in their places and the header's sizes and bounds made whole.
+    QByteArray Finish(const QByteArray& written) const
+    {
+        const auto dword = [](const QByteArray& bytes, qsizetype at) {
+            return qFromLittleEndian<quint32>(bytes.constData() + at);
+        };
+        if (written.size() < 88)
+            return {};
+        QByteArray file;
+        file.reserve(written.size());
+        qint32 bounds[4] = {qint32(dword(written, 8)), qint32(dword(written, 12)), qint32(dword(written, 16)),
+                            qint32(dword(written, 20))};
+        for (qsizetype at = 0; at + 8 <= written.size();) {
+            const quint32 type = dword(written, at), size = dword(written, at + 4);
+            if (size < 8 || at + size > quint32(written.size()))
+                return {};
+            const quint32 mode = size == 12 ? dword(written, at + 8) : 0;
+            if (type == PolyFillModeType && mode >= PlaceMarker && mode - PlaceMarker < pictures_.size()) {
+                const QByteArray& picture = pictures_[mode - PlaceMarker];
+                for (int side = 0; side < 4; ++side) {
+                    const qint32 edge = qint32(dword(picture, 8 + side * 4));
+                    bounds[side] = side < 2 ? (std::min)(bounds[side], edge) : (std::max)(bounds[side], edge);
+                }
+                file += picture;
+            } else {
+                file += written.mid(at, size);
+            }
+            at += size;
+        }
+        char* header = file.data();
+        for (int side = 0; side < 4; ++side)
+            qToLittleEndian(quint32(bounds[side]), header + 8 + side * 4);
+        qToLittleEndian(quint32(file.size()), header + 48);
+        return file;
     }
 
 private:
+    static constexpr quint32 BitmapRecordType = 81; // EMR_STRETCHDIBITS
+    static constexpr int BitmapRecordHead = 120;    // the record's fields and the bitmap's header
+    static constexpr quint32 PolyFillModeType = 19; // EMR_SETPOLYFILLMODE
+    static constexpr quint32 PlaceMarker = 0x4A580000;
+
     HDC dc_ = 0;
     double scale_ = 1;
+    double devicePerUnit_ = 1; // the reference device's pixels per logical unit
+    std::vector<QByteArray> pictures_;
 };
 
 // A file in memory that libEMF, which writes only to files it opens itself, writes the page into, so that the
@@ -230,7 +303,7 @@ bool WriteEmf(const ExportSource& source, ExportFiles& files, QString& error)
                     break;
                 }
             }
-            const QByteArray bytes = metafile.Close() ? memory.ReadAll() : QByteArray();
+            const QByteArray bytes = metafile.Close() ? metafile.Finish(memory.ReadAll()) : QByteArray();
             if (!IsWholeMetafile(bytes)) {
                 error = QStringLiteral("\"%1\" cannot be written: the page could not be drawn").arg(path);
                 return false;

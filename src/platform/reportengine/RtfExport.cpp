@@ -207,12 +207,14 @@ bool WriteRtf(const ExportSource& source, ExportFiles& files, QString& error)
                           Number(Twips(paper.height)) + "\\margl" + Number(Twips(paper.leftMargin)) +
                           "\\margr" + Number(Twips(paper.rightMargin)) + "\\margt" +
                           Number(Twips(paper.topMargin)) + "\\margb" + Number(Twips(paper.bottomMargin)) +
-                          '\n';
+                          "\n\\sectd\\sbkpage\n";
         return put(head) &&
                ForEachPage(
                    source,
                    [&](const Page& page, int n) {
-                       return put((n > 1 ? QByteArray("\\page\n") : QByteArray()) +
+                       // A section of its own for each page: readers place the frames of a page in the
+                       // section they belong to, and pile the frames of pages parted by \page on one.
+                       return put((n > 1 ? QByteArray("\\sect\\sectd\\sbkpage\n") : QByteArray()) +
                                   PageRtf(page, lastPage, paper.topMargin, tables, table));
                    },
                    error) &&

@@ -11,8 +11,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace jornix {
 namespace {
@@ -87,10 +91,36 @@ void PagePainter::PaintPage(QPainter& painter, int index, const QRectF& target) 
     QAbstractTextDocumentLayout::PaintContext context;
     // Lines that only touch the page's edges belong to the page next to it: the layout draws whatever meets
     // the clip, and text drawn outside the page would still be text of this page in a PDF.
-    context.clip = QRectF(0, index * text.height() + 0.5, text.width(), text.height() - 1);
+    const QRectF page(0, index * text.height() + 0.5, text.width(), text.height() - 1);
+    // The layout draws a paragraph from the last of its lines above the clip, so that a paragraph that began
+    // on the page before would show that page's last line again. Such a paragraph's lines of this page are
+    // drawn one by one, and the layout draws what follows it.
+    double flowTop = page.top();
+    for (QTextFrame::iterator it = layout_->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || !block.isVisible() || !block.layout())
+            continue; // a table or frame of its own
+        // The root frame has no margins: its paragraphs' places are the page's.
+        const QTextLayout& lines = *block.layout();
+        const QPointF origin = lines.position();
+        const QRectF bounds = lines.boundingRect().translated(origin);
+        if (bounds.top() >= page.top() || bounds.bottom() <= page.top())
+            continue;
+        painter.setPen(Qt::black);
+        for (int at = 0; at < lines.lineCount(); ++at) {
+            const QTextLine line = lines.lineAt(at);
+            const double top = origin.y() + line.y();
+            // A line belongs to the page its top is on, as the layout draws it on the page before.
+            if (top >= page.top() - 1 && top < page.bottom())
+                line.draw(&painter, origin);
+        }
+        flowTop = std::max(flowTop, bounds.bottom() + 0.5);
+    }
+    context.clip = QRectF(0, flowTop, page.width(), page.bottom() - flowTop);
     context.palette.setColor(QPalette::Text, Qt::black);
-    layout_->documentLayout()->draw(&painter, context);
-    PaintParagraphFrames(painter, *layout_, 1.0, context.clip);
+    if (context.clip.height() > 0)
+        layout_->documentLayout()->draw(&painter, context);
+    PaintParagraphFrames(painter, *layout_, 1.0, page);
     painter.restore();
 }
 

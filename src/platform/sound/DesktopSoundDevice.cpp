@@ -6,7 +6,9 @@
 #include <QAudioSource>
 #include <QMediaDevices>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace jornix {
 namespace {
@@ -60,6 +62,57 @@ bool FindDevice(const QAudioDevice& device, const QAudioFormat& audio, const Wav
 
 } // namespace
 
+// The samples the sink pulls, taken from the source a block at a time as it asks.
+class DesktopSoundDevice::Playing : public QIODevice
+{
+public:
+    Playing(SampleSource source, int channels) : source_(std::move(source)), frameBytes_(2 * channels)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return ended_; }
+    // The sink asks for no more than it sees here: a block, until the source has ended.
+    qint64 bytesAvailable() const override { return ended_ ? 0 : BlockFrames * frameBytes_; }
+    bool Ended() const { return ended_; }
+    bool Failed() const { return failed_; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        if (ended_)
+            return 0;
+        const qint64 frames = std::min<qint64>(size / frameBytes_, BlockFrames);
+        if (frames <= 0)
+            return 0;
+        samples_.resize(std::size_t(frames * frameBytes_ / 2));
+        const qint64 given = source_(samples_.data(), frames);
+        if (given <= 0) {
+            ended_ = true;
+            failed_ = given < 0;
+            return 0;
+        }
+        std::memcpy(data, samples_.data(), std::size_t(given * frameBytes_));
+        return given * frameBytes_;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 BlockFrames = 16384;
+
+    SampleSource source_;
+    const int frameBytes_;
+    std::vector<qint16> samples_;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+void DesktopSoundDevice::DeleteLater::operator()(QObject* object) const
+{
+    object->deleteLater();
+}
+
 DesktopSoundDevice::DesktopSoundDevice() = default;
 
 DesktopSoundDevice::~DesktopSoundDevice()
@@ -77,7 +130,7 @@ bool DesktopSoundDevice::StartRecording(const WaveFormat& format, SampleSink sin
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (!FindDevice(device, audio, format, QStringLiteral("input"), error))
         return false;
-    source_ = std::make_unique<QAudioSource>(device, audio);
+    source_.reset(new QAudioSource(device, audio));
     input_ = source_->start();
     // Without a sound server the source fails at once and never says so by a signal.
     if (!input_ || IsFailure(source_->error())) {
@@ -118,6 +171,8 @@ void DesktopSoundDevice::StopRecording()
         return;
     TakeInput();
     NoteFailures();
+    if (input_)
+        QObject::disconnect(input_, nullptr, nullptr, nullptr); // the source goes later than this device may
     source_->stop();
     source_.reset();
     input_ = nullptr;
@@ -125,8 +180,7 @@ void DesktopSoundDevice::StopRecording()
     pending_.clear();
 }
 
-bool DesktopSoundDevice::StartPlaying(const WaveFormat& format, std::vector<qint16> samples,
-                                      SoundError& error)
+bool DesktopSoundDevice::StartPlaying(const WaveFormat& format, SampleSource source, SoundError& error)
 {
     StopPlaying();
     failure_ = {};
@@ -134,11 +188,9 @@ bool DesktopSoundDevice::StartPlaying(const WaveFormat& format, std::vector<qint
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (!FindDevice(device, audio, format, QStringLiteral("output"), error))
         return false;
-    playing_.setData(reinterpret_cast<const char*>(samples.data()),
-                     qsizetype(samples.size() * sizeof(qint16)));
-    playing_.open(QIODevice::ReadOnly);
-    output_ = std::make_unique<QAudioSink>(device, audio);
-    output_->start(&playing_);
+    playing_.reset(new Playing(std::move(source), format.channels));
+    output_.reset(new QAudioSink(device, audio));
+    output_->start(playing_.get());
     if (IsFailure(output_->error())) {
         error = {
             OpenFailed,
@@ -156,7 +208,7 @@ bool DesktopSoundDevice::IsPlaying()
         return false;
     // The sink falls idle once it has taken the last sample.
     return output_->state() == QAudio::ActiveState ||
-           (output_->state() == QAudio::IdleState && playing_.bytesAvailable() > 0);
+           (output_->state() == QAudio::IdleState && playing_ && !playing_->Ended());
 }
 
 void DesktopSoundDevice::StopPlaying()
@@ -165,8 +217,9 @@ void DesktopSoundDevice::StopPlaying()
         output_->stop();
         output_.reset();
     }
-    playing_.close();
-    playing_.setData(QByteArray());
+    if (playing_)
+        playing_->close(); // read no more, also when the sink would ask before it goes
+    playing_.reset();
 }
 
 void DesktopSoundDevice::NoteFailures()
@@ -177,6 +230,8 @@ void DesktopSoundDevice::NoteFailures()
         failure_ = {Failed, QStringLiteral("The sound input device failed while recording.")};
     else if (output_ && IsFailure(output_->error()))
         failure_ = {Failed, QStringLiteral("The sound output device failed while playing.")};
+    else if (playing_ && playing_->Failed())
+        failure_ = {Failed, QStringLiteral("The sound could not be read on while playing.")};
 }
 
 SoundError DesktopSoundDevice::Failure()

@@ -2,7 +2,6 @@
 
 #include "platform/sound/SoundDevice.h"
 
-#include <QBuffer>
 #include <QByteArray>
 
 #include <memory>
@@ -10,6 +9,7 @@
 class QAudioSink;
 class QAudioSource;
 class QIODevice;
+class QObject;
 
 // The desktop's default sound input and output through Qt Multimedia.
 namespace jornix {
@@ -22,7 +22,7 @@ public:
 
     bool StartRecording(const WaveFormat& format, SampleSink sink, SoundError& error) override;
     void StopRecording() override;
-    bool StartPlaying(const WaveFormat& format, std::vector<qint16> samples, SoundError& error) override;
+    bool StartPlaying(const WaveFormat& format, SampleSource source, SoundError& error) override;
     bool IsPlaying() override;
     void StopPlaying() override;
     SoundError Failure() override;
@@ -31,13 +31,22 @@ private:
     void TakeInput();
     void NoteFailures();
 
-    std::unique_ptr<QAudioSource> source_;
+    // Qt's sources and sinks run an event loop of their own when they are destroyed: they go from the main
+    // loop, after the call that ends them, never on a program thread's stack.
+    struct DeleteLater
+    {
+        void operator()(QObject* object) const;
+    };
+
+    std::unique_ptr<QAudioSource, DeleteLater> source_;
     QIODevice* input_ = nullptr;
     SampleSink sink_;
     int channels_ = 1;
     QByteArray pending_; // bytes of a frame not complete yet
-    std::unique_ptr<QAudioSink> output_;
-    QBuffer playing_;
+    class Playing;
+
+    std::unique_ptr<QAudioSink, DeleteLater> output_;
+    std::unique_ptr<Playing, DeleteLater> playing_; // what the sink pulls from; goes after the sink
     SoundError failure_;
 };
 

@@ -272,6 +272,53 @@ private slots:
         }
     }
 
+    void aPictureOfThePageIsABitmapRecordOfTheMetafile()
+    {
+        // The contact list's barcode, 50 by 12 millimetres, as a bitmap at 150 dots per inch.
+        const QStringList files = ExportContacts("PICTURE_EMF", "contacts.emf", {{"Ann", "", "1", ""}});
+        QCOMPARE(files.size(), 1);
+        const QByteArray bytes = Contents(files.first());
+        // The records tile the file, the header counts them and the last ends it.
+        QList<qsizetype> bitmaps;
+        quint32 records = 0, last = 0;
+        for (qsizetype at = 0; at < bytes.size(); ++records) {
+            const quint32 size = Dword(bytes, int(at) + 4);
+            QVERIFY2(size >= 8 && size % 4 == 0 && at + size <= bytes.size(),
+                     qPrintable(QString::number(at)));
+            last = Dword(bytes, int(at));
+            if (last == 81) // EMR_STRETCHDIBITS
+                bitmaps << at;
+            at += size;
+        }
+        QCOMPARE(Dword(bytes, 52), records);
+        QCOMPARE(last, 14u); // EMR_EOF
+        QCOMPARE(bitmaps.size(), 1);
+        const int at = int(bitmaps.first());
+        const int width = Long(bytes, at + 40), height = Long(bytes, at + 44);
+        QVERIFY2(qAbs(width - 50 / 25.4 * 150) < 1, qPrintable(QString::number(width)));
+        QVERIFY2(qAbs(height - 12 / 25.4 * 150) < 1, qPrintable(QString::number(height)));
+        QCOMPARE(Long(bytes, at + 72), 5000); // drawn over the frame, in hundredths of a millimetre
+        QCOMPARE(Long(bytes, at + 76), 1200);
+        QCOMPARE(Long(bytes, at + 24),
+                 14000); // at the frame's place: 130 mm in from the left margin of 10 mm
+        // The bitmap's header and rows as a reader takes them: 24-bit rows, bottom up, the bars dark.
+        const int header = at + Long(bytes, at + 48), rows = at + Long(bytes, at + 56);
+        QCOMPARE(Long(bytes, header + 4), width);
+        QCOMPARE(Long(bytes, header + 8), height);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + header + 14), quint16(24));
+        const int stride = (width * 3 + 3) / 4 * 4;
+        QCOMPARE(Long(bytes, at + 60), stride * height);
+        const QImage image = QImage(reinterpret_cast<const uchar*>(bytes.constData() + rows), width, height,
+                                    stride, QImage::Format_BGR888)
+                                 .mirrored();
+        int dark = 0;
+        for (int x = 0; x < width; ++x)
+            dark += qGray(image.pixel(x, height / 2)) < 128;
+        QVERIFY2(dark > width / 5 && dark < width * 4 / 5, qPrintable(QString::number(dark)));
+        // The header's bounds, in the reference device's pixels, take the picture in.
+        QVERIFY(Long(bytes, 16) >= Long(bytes, at + 16));
+    }
+
     void theFilesOfAnExportNeverReplaceOnesTheRunWrote_data()
     {
         QTest::addColumn<QStringList>("written");
@@ -629,6 +676,30 @@ private slots:
         QCOMPARE(Captures(xml, "<record number=\"(\\d)\" page=\"\\d\">"), QStringList({"1", "2", "3"}));
         QCOMPARE(Captures(xml, "<item name=\"Company\" type=\"text\">([^<]*)</item>"),
                  QStringList({"Card 1", "Card 2", "Card 3"}));
+    }
+
+    void pagesOfFramesAreSectionsOfTheirOwn()
+    {
+        // Readers lay out frames placed on the page section by section: a page break alone piles them on one.
+        QTemporaryDir out;
+        ReportJobs engine;
+        const int job = StartExport(engine, 3, Path("cards.rpt"), "RTF", out.path(), "cards.rtf");
+        PrintCards(engine, job, 3);
+        QCOMPARE(engine.LlPrintEnd(job, 0), Ok);
+        const QByteArray rtf = Contents(out.filePath("cards.rtf"));
+        QVERIFY(!rtf.contains("\\page"));
+        const QList<QByteArray> sections =
+            QByteArray(rtf).replace("\\sect\\sectd\\sbkpage", "\x01").split('\x01');
+        QCOMPARE(sections.size(), 3);
+        for (int card = 1; card <= 3; ++card) {
+            const QByteArray& section = sections[card - 1];
+            QCOMPARE(section.count("\\pvpg\\phpg"), 1);
+            for (int other = 1; other <= 3; ++other)
+                QCOMPARE(section.contains("Card " + QByteArray::number(other)), other == card);
+        }
+        const auto [code, text] = Execute("unrtf", {"--nopict", "--text", out.filePath("cards.rtf")});
+        QCOMPARE(code, 0);
+        QCOMPARE(Captures(text, "(Card \\d)"), QStringList({"Card 1", "Card 2", "Card 3"}));
     }
 
     void aCancelledExportRemovesThePagesItWrote()

@@ -61,14 +61,19 @@ struct FakeSound
             sink_ = {};
             ++sound_.stops;
         }
-        bool StartPlaying(const WaveFormat& format, std::vector<qint16> samples, SoundError& error) override
+        bool StartPlaying(const WaveFormat& format, SampleSource source, SoundError& error) override
         {
             if (sound_.playingFails) {
                 error = {FailureCode, FailureText};
                 return false;
             }
             sound_.played.push_back(format);
-            sound_.playedFrames.push_back(qint64(samples.size()) / format.channels);
+            // The whole sound is taken at once, in blocks as a device asks for them.
+            std::vector<qint16> block(std::size_t(1000 * format.channels));
+            qint64 frames = 0;
+            for (qint64 given; (given = source(block.data(), 1000)) > 0;)
+                frames += given;
+            sound_.playedFrames.push_back(frames);
             sound_.playing = true;
             return true;
         }

@@ -1,0 +1,257 @@
+// Play and append of a voice message of an hour (48 kHz, 24-bit stereo, about 1 GB) on the desktop's sound
+// device: the memory taken (growth of the resident set and of its peak) and the longest turn of the GUI loop,
+// measured by a 1 ms timer from the press until two seconds of sound have played or been recorded, the stop
+// and the commit of an append included. Beside each, in the same run and on the same file, the way it was
+// done before: the whole file decoded into memory before the device starts, and for an append the whole file
+// decoded and written again.
+//
+// Run it with a sound server, e.g. the tests' own:
+//   tests/platform/sound/sound-server start /tmp/snd && PULSE_SERVER=unix:/tmp/snd/native bench_VoiceMessage
+// Arguments: [minutes (60)] [folder for the file (the system's temporary folder)].
+#include "platform/sound/DesktopSoundDevice.h"
+#include "platform/sound/WaveFile.h"
+#include "platform/sound/WaveWriter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace jornix;
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr int Channels = 2;
+
+// A figure of /proc/self/status in MB.
+double StatusMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::string(key).size() + 1)) / 1024;
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The longest gap between the turns of a 1 ms timer on the GUI thread.
+class TurnGaps
+{
+public:
+    TurnGaps()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, double(now - last_) / 1e6);
+            last_ = now;
+        });
+    }
+    void Start()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double Stop()
+    {
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    double longest_ = 0;
+};
+
+void Run(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool WriteHour(const QString& path, int minutes)
+{
+    SF_INFO info{};
+    info.channels = Channels;
+    info.samplerate = Rate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<int> block(std::size_t(Rate * Channels));
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = int(std::sin(double(i / Channels) * 440 * 6.2832 / Rate) * (1 << 28));
+    bool written = true;
+    for (int second = 0; written && second < minutes * 60; ++second)
+        written = sf_writef_int(file, block.data(), Rate) == Rate;
+    sf_close(file);
+    return written;
+}
+
+struct Figures
+{
+    double startMs = 0;   // from the press until the device runs
+    double longestMs = 0; // the longest GUI turn
+    double growthMb = 0;  // of the resident set, while it runs
+    double peakMb = 0;    // of the peak of the resident set
+    QString error;
+};
+
+void Print(const char* what, const Figures& figures)
+{
+    if (!figures.error.isEmpty()) {
+        std::printf("%-44s %s\n", what, qPrintable(figures.error));
+        return;
+    }
+    std::printf("%-44s start %8.1f ms, longest GUI turn %8.1f ms, memory +%7.1f MB, peak +%7.1f MB\n", what,
+                figures.startMs, figures.longestMs, figures.growthMb, figures.peakMb);
+}
+
+template <typename Work> Figures Measure(Work work)
+{
+    Figures figures;
+    ResetPeak();
+    const double rss = StatusMb("VmRSS:"), peak = StatusMb("VmHWM:");
+    TurnGaps gaps;
+    gaps.Start();
+    work(figures);
+    figures.longestMs = gaps.Stop();
+    figures.growthMb = std::max(0.0, StatusMb("VmRSS:") - rss);
+    figures.peakMb = std::max(0.0, StatusMb("VmHWM:") - peak);
+    return figures;
+}
+
+// Plays the file: streamed, or (the baseline) decoded whole first.
+Figures Play(const QString& path, bool whole)
+{
+    return Measure([&](Figures& figures) {
+        QElapsedTimer started;
+        started.start();
+        DesktopSoundDevice device;
+        SoundError error;
+        bool playing = false;
+        if (whole) {
+            WaveInfo info;
+            auto samples = std::make_shared<std::vector<qint16>>();
+            auto at = std::make_shared<std::size_t>(0);
+            playing = ReadWaveSamples(path, info, *samples, error) &&
+                      device.StartPlaying(
+                          info.format,
+                          [samples, at](qint16* out, qint64 frames) {
+                              const qint64 given =
+                                  std::min<qint64>(frames, qint64(samples->size() - *at) / Channels);
+                              std::copy_n(samples->begin() + qsizetype(*at), given * Channels, out);
+                              *at += std::size_t(given * Channels);
+                              return given;
+                          },
+                          error);
+        } else {
+            auto file = std::make_shared<WaveReader>();
+            playing =
+                file->Open(path, error) &&
+                device.StartPlaying(
+                    file->Info().format,
+                    [file](qint16* samples, qint64 frames) { return file->Read(samples, frames); }, error);
+        }
+        figures.startMs = double(started.nsecsElapsed()) / 1e6;
+        if (!playing) {
+            figures.error = error.text;
+            return;
+        }
+        Run(2000);
+        if (!device.IsPlaying())
+            figures.error = QStringLiteral("the sound did not play");
+        device.StopPlaying();
+    });
+}
+
+// The way an append was made before: every sample decoded into memory and the file written anew, 16 bits
+// to a sample, before the recording started.
+bool AppendWhole(const QString& path, WaveWriter& writer, SoundError& error)
+{
+    WaveInfo info;
+    std::vector<qint16> samples;
+    if (!ReadWaveSamples(path, info, samples, error))
+        return false;
+    const QString again = path + QStringLiteral(".again.wav");
+    if (!writer.Create(again, {Channels, Rate, 16}, error))
+        return false;
+    return writer.Write(samples.data(), qint64(samples.size()) / Channels);
+}
+
+Figures Append(const QString& path, bool whole)
+{
+    return Measure([&](Figures& figures) {
+        QElapsedTimer started;
+        started.start();
+        DesktopSoundDevice device;
+        WaveWriter writer;
+        SoundError error;
+        const bool opened = whole ? AppendWhole(path, writer, error) : writer.Append(path, error);
+        const bool recording =
+            opened &&
+            device.StartRecording(
+                writer.Format(), [&](const qint16* samples, qint64 frames) { writer.Write(samples, frames); },
+                error);
+        figures.startMs = double(started.nsecsElapsed()) / 1e6;
+        if (!recording) {
+            figures.error = error.text;
+            return;
+        }
+        Run(2000);
+        device.StopRecording();
+        if (!writer.Commit(error))
+            figures.error = error.text;
+        QFile::remove(path + QStringLiteral(".again.wav"));
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int minutes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    QTemporaryDir folder(QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath())
+                             .filePath(QStringLiteral("voice-XXXXXX")));
+    const QString path = folder.filePath(QStringLiteral("l_1.wav"));
+    QElapsedTimer timer;
+    timer.start();
+    if (!WriteHour(path, minutes)) {
+        std::printf("the file could not be written\n");
+        return 1;
+    }
+    std::printf("%d minutes of 48 kHz 24-bit stereo: %.0f MB, written in %lld ms\n\n", minutes,
+                double(QFileInfo(path).size()) / (1 << 20), timer.elapsed());
+    Print("Play, streamed", Play(path, false));
+    Print("Play, the whole file decoded first (before)", Play(path, true));
+    Print("Append, streamed", Append(path, false));
+    Print("Append, the whole file written again (before)", Append(path, true));
+    return 0;
+}
