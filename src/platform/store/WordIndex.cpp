@@ -80,7 +80,8 @@ struct Piece
     QString text;
     QByteArray ascii; // the piece in UTF-8 when it is all ASCII
     std::vector<QByteArray> words;
-    bool broad = false; // part of too many words
+    bool broad = false;       // part of too many words
+    bool beyondAscii = false; // a word beyond ASCII holds it, compared folded
 };
 
 std::vector<Piece> PiecesOf(const QStringList& fragments)
@@ -90,7 +91,7 @@ std::vector<Piece> PiecesOf(const QStringList& fragments)
         if (text.isEmpty() ||
             std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) { return piece.text == text; }))
             return;
-        Piece piece{text, {}, {}, false};
+        Piece piece{text, {}, {}, false, false};
         if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
             piece.ascii = text.toLatin1();
         pieces.push_back(std::move(piece));
@@ -203,20 +204,65 @@ Status FindWords(sqlite3* db, const Table& table, std::vector<Piece>& pieces)
         const std::string_view word = WordOf(others.Handle());
         QString folded; // of a word beyond ASCII, made when first needed
         for (Piece& piece : pieces)
-            if (!piece.broad && Holds(word, folded, piece))
+            if (Holds(word, folded, piece)) {
+                piece.beyondAscii = true;
                 AddWord(piece, word);
+            }
     }
     ReadTally::Add(table.TableName() + QLatin1String("_Endings"), endingsRead);
     ReadTally::Add(table.TableName() + QLatin1String("_OtherTerms"), othersRead);
     return result == SQLITE_DONE ? Status() : others.Failed();
 }
 
-// The rows that hold one of the words, ascending.
-Status RowsOfWords(Query& match, const std::vector<QByteArray>& words, std::vector<qint64>& rows)
+// The runs of word characters of each fragment, folded, in their order.
+std::vector<QStringList> WordRunsOf(const QStringList& fragments)
+{
+    std::vector<QStringList> runs;
+    for (const QString& fragment : fragments) {
+        const QString folded = Folded(fragment);
+        QStringList words;
+        qsizetype start = 0;
+        for (qsizetype at = 0; at <= folded.size(); ++at) {
+            if (at < folded.size() && IsWordUnit(folded[at].unicode()))
+                continue;
+            if (at > start)
+                words << folded.mid(start, at - start);
+            start = at + 1;
+        }
+        runs.push_back(words);
+    }
+    return runs;
+}
+
+// The phrases of the index that every text holding the fragments holds: in a run of three words or more of
+// a fragment, the words after the first lie whole and in their order in one text, the last perhaps as the
+// start of a longer word (the first may be the end of one, which the index cannot look up). Only runs of
+// ASCII words that no word beyond ASCII holds folded: the index keeps those as they are written.
+QStringList PhrasesOf(const QStringList& fragments, const std::vector<Piece>& pieces)
+{
+    QStringList phrases;
+    for (const QStringList& words : WordRunsOf(fragments)) {
+        if (words.size() < 3)
+            continue;
+        const bool plain = std::all_of(words.begin() + 1, words.end(), [&](const QString& word) {
+            const auto piece = std::find_if(pieces.begin(), pieces.end(),
+                                            [&](const Piece& candidate) { return candidate.text == word; });
+            return piece != pieces.end() && !piece->ascii.isEmpty() && !piece->beyondAscii;
+        });
+        if (plain)
+            phrases << QLatin1Char('"') + words.mid(1).join(QLatin1Char(' ')) + QStringLiteral("*\"");
+    }
+    return phrases;
+}
+
+// The rows that hold one of the words, ascending: each looked up as one word, or without `quoted` as the
+// query of the index it is.
+Status RowsOfWords(Query& match, const std::vector<QByteArray>& words, std::vector<qint64>& rows,
+                   bool quoted = true)
 {
     rows.clear();
     for (const QByteArray& word : words) {
-        const QByteArray phrase = '"' + word + '"';
+        const QByteArray phrase = quoted ? '"' + word + '"' : word;
         sqlite3_bind_text(match.Handle(), 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
         int result;
         while ((result = sqlite3_step(match.Handle())) == SQLITE_ROW)
@@ -721,8 +767,9 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
         return std::nullopt;
     if (status = FindWords(db, table, pieces); !status)
         return std::nullopt;
+    const QStringList phrases = PhrasesOf(fragments, pieces);
     std::erase_if(pieces, [](const Piece& piece) { return piece.broad; });
-    if (pieces.empty())
+    if (pieces.empty() && phrases.isEmpty())
         return std::nullopt;
     // The pieces held by fewest words first: their rows are likely fewest.
     std::sort(pieces.begin(), pieces.end(),
@@ -732,17 +779,29 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
     if (!match)
         return std::nullopt;
     std::vector<qint64> found, rows, both;
-    for (std::size_t n = 0; n < pieces.size(); ++n) {
-        if (status = RowsOfWords(match, pieces[n].words, rows); !status)
-            return std::nullopt;
-        if (n == 0) {
+    bool first = true;
+    const auto narrow = [&] {
+        if (first) {
             found.swap(rows);
-        } else {
-            both.clear();
-            std::set_intersection(found.begin(), found.end(), rows.begin(), rows.end(),
-                                  std::back_inserter(both));
-            found.swap(both);
+            first = false;
+            return;
         }
+        both.clear();
+        std::set_intersection(found.begin(), found.end(), rows.begin(), rows.end(), std::back_inserter(both));
+        found.swap(both);
+    };
+    // The phrases first: of words that many texts hold, they are held by few.
+    for (const QString& phrase : phrases) {
+        if (status = RowsOfWords(match, {phrase.toUtf8()}, rows, false); !status)
+            return std::nullopt;
+        narrow();
+        if (found.empty())
+            return found;
+    }
+    for (const Piece& piece : pieces) {
+        if (status = RowsOfWords(match, piece.words, rows); !status)
+            return std::nullopt;
+        narrow();
         if (found.empty())
             break;
     }

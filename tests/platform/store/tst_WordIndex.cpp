@@ -587,6 +587,50 @@ private slots:
         diary.entries.Close();
     }
 
+    // A phrase is looked up in the index as one: the rows read are those that hold its words in their order
+    // (the first word only as the end of a word, the last as the start of one), where each of its words
+    // alone is in every row.
+    void aPhraseReadsOnlyTheRowsThatHoldItsWordsInOrder_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a phrase in one row of ten") << "*alpha beta gamma*" << 30;
+        QTest::newRow("the last word cut short") << "*a beta gam*" << 30;
+        QTest::newRow("the first word cut short") << "*pha beta gamma*" << 30;
+        QTest::newRow("words in the other order") << "*gamma beta alpha*" << 270;
+        QTest::newRow("no row holds them in this order") << "*beta gamma alpha*" << 0;
+        QTest::newRow("two words: as before, each word alone") << "*beta gamma*" << 300;
+    }
+    void aPhraseReadsOnlyTheRowsThatHoldItsWordsInOrder()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, rows);
+        QTemporaryDir folder;
+        Diary diary(folder.path(), true);
+        QVERIFY(diary.entries.Open());
+        {
+            Transaction transaction(diary.entries);
+            QVERIFY(transaction.Begin());
+            for (int n = 1; n <= 300; ++n)
+                QVERIFY(diary.Add(n, QStringLiteral("Entry %1").arg(n),
+                                  n % 10 == 0 ? QStringLiteral("alpha beta gamma delta")
+                                              : QStringLiteral("delta gamma, beta alpha")));
+            QVERIFY(transaction.Commit());
+        }
+        const WildcardPattern match(pattern, WildcardPattern::Wildcard | WildcardPattern::IgnoreCase);
+        Status status;
+        const auto candidates = WordIndex::Candidates(diary.entries.File()->Handle(), diary.entries,
+                                                      match.Fragments(), 1000, status);
+        QVERIFY2(status.Ok(), qPrintable(status.Message()));
+        QVERIFY(candidates);
+        QCOMPARE(int(candidates->size()), rows);
+        const Found everyRow = Search(diary.entries, pattern, match.IgnoresCase() ? 17 : 1, false);
+        const Found indexed = Search(diary.entries, pattern, 17, true);
+        QVERIFY(indexed.narrowed);
+        QCOMPARE(indexed.numbers, everyRow.numbers);
+        diary.entries.Close();
+    }
+
     // A copy of the program killed while it brings the index up to date leaves a file whose index is not
     // trusted: searches read the rows. The next open takes the work up again, and writes made meanwhile,
     // below and beyond the rows the index holds, are in the index at the end.
