@@ -129,6 +129,17 @@ void Report(const char* what, const Saves& saves)
     bench::Report("    the longest GUI turn while each ran", saves.turns, 2);
     bench::Report("    the GUI thread's processor time in each", saves.cpu, 2);
     std::printf("    the most segments on a level of a word index after a save: %d\n", saves.mostSegments);
+    // Where the slow ones fall: the saves whose processor time passed 20 ms, and the five worst.
+    std::vector<std::size_t> order(saves.cpu.size());
+    for (std::size_t n = 0; n < order.size(); ++n)
+        order[n] = n;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return saves.cpu[a] > saves.cpu[b]; });
+    const auto over = std::count_if(saves.cpu.begin(), saves.cpu.end(), [](double ms) { return ms > 20; });
+    std::printf("    %lld saves over 20 ms of processor time; the worst:", static_cast<long long>(over));
+    for (std::size_t n = 0; n < std::min<std::size_t>(5, order.size()); ++n)
+        std::printf(" save %zu %.1f ms,", order[n] + 1, saves.cpu[order[n]]);
+    std::printf("\n");
 }
 
 // One event and its plain copy with plain SQL in a transaction of its own, the file's triggers running;
