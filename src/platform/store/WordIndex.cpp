@@ -234,25 +234,61 @@ std::vector<QStringList> WordRunsOf(const QStringList& fragments)
     return runs;
 }
 
-// The phrases of the index that every text holding the fragments holds: in a run of three words or more of
-// a fragment, the words after the first lie whole and in their order in one text, the last perhaps as the
-// start of a longer word (the first may be the end of one, which the index cannot look up). Only runs of
-// ASCII words that no word beyond ASCII holds folded: the index keeps those as they are written.
-QStringList PhrasesOf(const QStringList& fragments, const std::vector<Piece>& pieces)
+// The phrases of the index that every text holding the fragments holds, each as the queries of the index
+// whose rows together are its rows: in a run of two words or more of a fragment, the words after the first
+// lie whole and in their order in one text, the last perhaps as the start of a longer word, and the first as
+// the end of one (the words that end with it, when they are few, each make a phrase of their own; else the
+// phrase starts at the second word, when there is a third). Only ASCII words that no word beyond ASCII
+// holds folded: the index keeps those as they are written.
+constexpr int MostFirstWords = 16;
+
+Status PhrasesOf(sqlite3* db, const Table& table, const QStringList& fragments,
+                 const std::vector<Piece>& pieces, std::vector<std::vector<QByteArray>>& phrases)
 {
-    QStringList phrases;
+    phrases.clear();
+    const auto plain = [&](const QString& word) {
+        const auto piece = std::find_if(pieces.begin(), pieces.end(),
+                                        [&](const Piece& candidate) { return candidate.text == word; });
+        return piece != pieces.end() && !piece->ascii.isEmpty() && !piece->beyondAscii;
+    };
+    Status status;
+    Query ending(db,
+                 QStringLiteral("SELECT \"Term\" FROM %1 WHERE \"Ending\" = ? LIMIT %2")
+                     .arg(Name(table, "_Endings"))
+                     .arg(MostFirstWords + 1),
+                 status);
+    if (!ending)
+        return status;
     for (const QStringList& words : WordRunsOf(fragments)) {
-        if (words.size() < 3)
+        if (words.size() < 2 || !std::all_of(words.begin() + 1, words.end(), plain))
             continue;
-        const bool plain = std::all_of(words.begin() + 1, words.end(), [&](const QString& word) {
-            const auto piece = std::find_if(pieces.begin(), pieces.end(),
-                                            [&](const Piece& candidate) { return candidate.text == word; });
-            return piece != pieces.end() && !piece->ascii.isEmpty() && !piece->beyondAscii;
-        });
-        if (plain)
-            phrases << QLatin1Char('"') + words.mid(1).join(QLatin1Char(' ')) + QStringLiteral("*\"");
+        const QByteArray rest = words.mid(1).join(QLatin1Char(' ')).toLatin1() + '*';
+        std::vector<QByteArray> firstWords;
+        bool few = plain(words.front());
+        if (few) {
+            const QByteArray first = words.front().toLatin1();
+            sqlite3_bind_text(ending.Handle(), 1, first.constData(), int(first.size()), SQLITE_TRANSIENT);
+            int result;
+            while ((result = sqlite3_step(ending.Handle())) == SQLITE_ROW)
+                firstWords.emplace_back(WordOf(ending.Handle()).data(),
+                                        qsizetype(WordOf(ending.Handle()).size()));
+            sqlite3_reset(ending.Handle());
+            if (result != SQLITE_DONE)
+                return ending.Failed();
+            few = int(firstWords.size()) <= MostFirstWords;
+        }
+        std::vector<QByteArray> queries;
+        if (few) {
+            for (const QByteArray& first : firstWords)
+                queries.push_back('"' + first + ' ' + rest + '"');
+        } else if (words.size() >= 3) {
+            queries.push_back('"' + rest + '"');
+        } else {
+            continue;
+        }
+        phrases.push_back(std::move(queries));
     }
-    return phrases;
+    return {};
 }
 
 // The rows that hold one of the words, ascending: each looked up as one word, or without `quoted` as the
@@ -767,9 +803,11 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
         return std::nullopt;
     if (status = FindWords(db, table, pieces); !status)
         return std::nullopt;
-    const QStringList phrases = PhrasesOf(fragments, pieces);
+    std::vector<std::vector<QByteArray>> phrases;
+    if (status = PhrasesOf(db, table, fragments, pieces, phrases); !status)
+        return std::nullopt;
     std::erase_if(pieces, [](const Piece& piece) { return piece.broad; });
-    if (pieces.empty() && phrases.isEmpty())
+    if (pieces.empty() && phrases.empty())
         return std::nullopt;
     // The pieces held by fewest words first: their rows are likely fewest.
     std::sort(pieces.begin(), pieces.end(),
@@ -791,8 +829,8 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
         found.swap(both);
     };
     // The phrases first: of words that many texts hold, they are held by few.
-    for (const QString& phrase : phrases) {
-        if (status = RowsOfWords(match, {phrase.toUtf8()}, rows, false); !status)
+    for (const std::vector<QByteArray>& phrase : phrases) {
+        if (status = RowsOfWords(match, phrase, rows, false); !status)
             return std::nullopt;
         narrow();
         if (found.empty())

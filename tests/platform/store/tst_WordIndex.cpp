@@ -588,8 +588,8 @@ private slots:
     }
 
     // A phrase is looked up in the index as one: the rows read are those that hold its words in their order
-    // (the first word only as the end of a word, the last as the start of one), where each of its words
-    // alone is in every row.
+    // (the first as the end of a word, the last as the start of one), where each of its words alone is in
+    // every row.
     void aPhraseReadsOnlyTheRowsThatHoldItsWordsInOrder_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -599,7 +599,9 @@ private slots:
         QTest::newRow("the first word cut short") << "*pha beta gamma*" << 30;
         QTest::newRow("words in the other order") << "*gamma beta alpha*" << 270;
         QTest::newRow("no row holds them in this order") << "*beta gamma alpha*" << 0;
-        QTest::newRow("two words: as before, each word alone") << "*beta gamma*" << 300;
+        QTest::newRow("two words") << "*beta gamma*" << 30;
+        QTest::newRow("no word ends with the first") << "*alp beta*" << 0;
+        QTest::newRow("a phrase beyond punctuation") << "*gamma, beta*" << 270;
     }
     void aPhraseReadsOnlyTheRowsThatHoldItsWordsInOrder()
     {
