@@ -8,6 +8,8 @@
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -59,6 +61,8 @@ constexpr int TermsPerRow = 4;
 // second at a million notes): the steps run on a connection of their own, on a thread beside the program.
 constexpr int MergePages = 100;
 constexpr int MergeAt = 15;
+constexpr int MostStepsPerCommit = 64;
+constexpr int StepLimitMs = 3000;
 
 QString Name(const Table& table, const char* suffix)
 {
@@ -531,11 +535,23 @@ bool MergeIsDue(sqlite3* db, const QString& words)
 // One step of a merge of an index's segments in a transaction of its own, on a connection of the merges:
 // false when it could not be taken (the file locked by another copy of the program). `merged` tells
 // whether there was one to take a step of.
-bool MergeStep(sqlite3* db, const QString& words, bool& merged)
+bool MergeStep(sqlite3* db, const QString& words, bool& merged, bool& givenUp)
 {
     merged = false;
+    givenUp = false;
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
+    // A step that runs past StepLimitMs is given up: the FTS tables of this SQLite can step for ever over
+    // segments that writes left empty (rows written and deleted again).
+    QDeadlineTimer limit(StepLimitMs);
+    sqlite3_progress_handler(
+        db, 10000,
+        [](void* deadline) { return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0; }, &limit);
+    struct Unset
+    {
+        sqlite3* db;
+        ~Unset() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } unset{db};
     const int changesBefore = sqlite3_total_changes(db);
     const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=%2,%3')")
                                .arg(Table::QuotedName(words))
@@ -549,6 +565,7 @@ bool MergeStep(sqlite3* db, const QString& words, bool& merged)
             return true;
         }
     }
+    givenUp = limit.hasExpired();
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
@@ -779,19 +796,29 @@ void MergeDue(RecordFile& file)
     struct Running
     {
         RecordFile& file;
+        bool keep = false;
         explicit Running(RecordFile& running) : file(running) { file.SetMergesRunning(true); }
-        ~Running() { file.SetMergesRunning(false); }
+        ~Running() { file.SetMergesRunning(keep); }
     } running(file);
     // Step after step, each a transaction of its own (writes of other windows come in between), until
     // no level of any index holds MergeAt segments and no merge is under way.
-    RunBesideProgram([db, &due] {
+    // At most MostStepsPerCommit steps for one commit: segments that the writes left nearly empty (rows
+    // written and deleted again) can be merged and moved back to their level over and over; the next
+    // commit takes the steps on.
+    bool givenUp = false;
+    RunBesideProgram([db, &due, &givenUp] {
+        int steps = 0;
         for (const QString& words : std::as_const(due)) {
             bool merged = true;
-            while (merged && MergeIsDue(db, words))
-                if (!MergeStep(db, words, merged))
+            while (merged && steps++ < MostStepsPerCommit && MergeIsDue(db, words))
+                if (!MergeStep(db, words, merged, givenUp))
                     return;
         }
     });
+    // A step given up ends the merges beside for the open file: the FTS tables merge within the writes,
+    // as they do by themselves.
+    if (givenUp)
+        running.keep = true;
 }
 
 std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, const QStringList& fragments,
