@@ -1,6 +1,7 @@
 // Lists over 100,000 records of an enciphered file, each figure beside a plain QTableView over the same rows
 // in the same run:
-//   1. a refresh tick over ten open lists when nothing has changed (no page may be read);
+//   1. a refresh tick over ten open lists when nothing has changed (no page may be read), and after one
+//      record written: ten lists on screen, and ten in the frame's area with one in sight;
 //   2. the first screen of a list in which one row in 1,000 passes the private-record rule;
 //   3. a search-shaped scan of every note on a worker thread while a list window stays responsive: the
 //      longest turn of the GUI loop during the scan.
@@ -148,10 +149,10 @@ int main(int argc, char** argv)
         std::unique_ptr<View> view;
         std::unique_ptr<BrowseList> list;
     };
-    const auto open = [&](bool ruleInSql) {
+    const auto open = [&](bool ruleInSql, WindowDescription* frame = nullptr) {
         OpenList open;
         open.window = std::make_unique<WindowController>(QStringLiteral("Bench"), QStringLiteral("Contacts"),
-                                                         WindowType::Child);
+                                                         WindowType::Child, frame);
         const int control = open.window->window.List({{"Last Name", {}, Qt::AlignLeft},
                                                       {"First Name", {}, Qt::AlignLeft},
                                                       {"Company", {}, Qt::AlignLeft}});
@@ -279,6 +280,40 @@ int main(int argc, char** argv)
     for (OpenList& list : lists)
         list.list->Kill();
     lists.clear();
+    {
+        // The same ten lists as the program holds them, in the frame's area, each maximised: one in sight.
+        // A write re-reads the one in sight; the others read when they are drawn again.
+        WindowDescription frame(QStringLiteral("Frame"), WindowType::Frame);
+        frame.Root()->resize(1200, 900);
+        frame.Root()->show();
+        std::vector<OpenList> framed;
+        for (int index = 0; index < Lists; ++index) {
+            framed.push_back(open(true, &frame));
+            framed.back().list->ReadFirst();
+            framed.back().window->window.Root()->showMaximized();
+        }
+        QCoreApplication::sendPostedEvents();
+        frame.Root()->grab();
+        int pages = 0;
+        for (const OpenList& list : framed)
+            pages -= list.list->PagesRead();
+        contacts.Buffer().Clear();
+        contacts.Buffer().SetValue(0, Records + 2);
+        contacts.Buffer().SetValue(1, QStringLiteral("Abel"));
+        contacts.Insert();
+        QElapsedTimer changed;
+        changed.start();
+        for (OpenList& list : framed)
+            list.list->Refresh();
+        frame.Root()->grab();
+        const qint64 tick = changed.nsecsElapsed();
+        for (const OpenList& list : framed)
+            pages += list.list->PagesRead();
+        Report("  ten lists in the frame, one in sight, one record written: the tick", Ms(tick),
+               qPrintable(QStringLiteral("(%1 pages read; target: under 20 ms)").arg(pages)));
+        for (OpenList& list : framed)
+            list.list->Kill();
+    }
 
     // 3. A search-shaped scan of every note on a worker thread while a list window stays responsive.
     std::printf("\nSearch through %d notes while a list window is open\n", Records);

@@ -1,23 +1,28 @@
-// Search Log Events with "Include Log Notes" over 100,000 log events (or as many as the first argument says) of an enciphered data folder whose notes
-// hold a few hundred words each (one event in twenty private to another user):
+// Search Log Events with "Include Log Notes" over 100,000 log events (or as many as the first argument says)
+// of an enciphered data folder whose notes hold a few hundred words each (one event in twenty private to
+// another user):
 //   1. a word that the notes of one event in fifty hold, so that the first screen fills with hits;
 //   2. a word that no event holds;
 //   3. a word that nearly every note holds, too many for the word index to narrow the read: every note is
-//   read.
+//   read; the same with Match Case, and with Match Case in a case that no note holds;
+//   4. phrases of common words, with hits and with none; wildcards within a word and over words.
 // The word indexes over the texts and the notes leave out the events that cannot match in the first two.
 // Each figure is the time from Begin Search posted to the window until the program threads are idle again:
 // the read on the worker threads and the list's first screen; under it, the time until the list first
-// shows rows, which a search that reads on behind its first screen shows before it ends. Beside them,
+// shows rows, which a search that reads on behind its first screen shows before it ends, and the longest
+// turn of the GUI thread while it ran (a 1 ms timer). Beside them,
 // measured in the same run: a memmem over every note's plain text held in memory, and the word index's
 // lookup alone.
 // The events are written through the store as every writer writes them, except that the plain-text copy of
 // each note is taken from the few documents converted once, so that the data is made in minutes.
 #include "BenchEvents.h"
 #include "core/DataLayer.h"
+#include "core/LogDocumentText.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "core/SetTableFileNames.h"
 #include "core/SharedState.h"
+#include "core/Tables.h"
 #include "documents/TXEdit.h"
 #include "journal/Search.h"
 #include "platform/framework/ErrorReporter.h"
@@ -29,14 +34,13 @@
 #include "platform/runtime/DayNumbers.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/WildcardPattern.h"
+#include "platform/store/Catalogue.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 #include "platform/store/Transaction.h"
 #include "platform/store/WordIndex.h"
-#include "core/LogDocumentText.h"
-#include "core/Tables.h"
-#include "platform/store/Catalogue.h"
 
 #include "BenchData.h"
 #include "documents/StoredDocument.h"
@@ -47,10 +51,11 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace jornix;
@@ -156,22 +161,26 @@ int main(int argc, char** argv)
             clock.start();
             hits = 0;
             for (const QByteArray& text : texts)
-                hits += memmem(text.constData(), std::size_t(text.size()), word, std::strlen(word)) != nullptr;
+                hits +=
+                    memmem(text.constData(), std::size_t(text.size()), word, std::strlen(word)) != nullptr;
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         std::sort(times.begin(), times.end());
         return std::pair{times[2], hits};
     };
-    const auto indexLookup = [&](const char* word) {
+    const auto indexLookup = [&](const char* text, bool matchCase) {
+        const WildcardPattern pattern(QStringLiteral("*%1*").arg(QString::fromLatin1(text)),
+                                      matchCase ? WildcardPattern::Wildcard
+                                                : WildcardPattern::Wildcard | WildcardPattern::IgnoreCase);
         std::vector<double> times;
         std::size_t rows = 0;
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer clock;
             clock.start();
             Status status;
-            const auto found = WordIndex::Candidates(db, copies, {QString::fromLatin1(word)},
+            const auto found = WordIndex::Candidates(db, copies, pattern.Fragments(),
                                                      std::numeric_limits<qint64>::max(), status);
-            rows = found ? found->size() : 0;
+            rows = found ? found->size() : texts.size();
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         std::sort(times.begin(), times.end());
@@ -197,41 +206,78 @@ int main(int argc, char** argv)
         if (firstRowsMs < 0 && rows->rowCount() > 0)
             firstRowsMs = double(sincePosted.nsecsElapsed()) / 1e6;
     });
+    // The longest turn of the GUI thread while a search runs (a 1 ms timer).
+    double longestTurn = 0;
+    QElapsedTimer turnClock;
+    turnClock.start();
+    qint64 lastTick = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = turnClock.nsecsElapsed();
+        longestTurn = std::max(longestTurn, double(now - lastTick) / 1e6);
+        lastTick = now;
+    });
     const auto searchFor = [&](const char* word) {
         entry->setText(QString::fromLatin1(word));
         firstRowsMs = -1;
-        return bench::TimeUntilIdle(
+        longestTurn = 0;
+        lastTick = turnClock.nsecsElapsed();
+        ticks.start();
+        const double ms = bench::TimeUntilIdle(
             [&] {
                 sincePosted.start();
                 search->Post(Event::Accepted, control("BeginSearch"));
             },
             600000);
+        ticks.stop();
+        return ms;
     };
     searchFor("pelican"); // warm up: the file's pages read once
-    for (const auto& [word, what] : {std::pair{"pelican", "notes search, hits on the first screen"},
-                                     std::pair{"flamingo", "notes search, no hit at all"},
-                                     std::pair{"budget", "notes search, a word of nearly every note"},
-                                     std::pair{"budget*", "  the same with Match Case ticked"}}) {
-        const bool matchCase = std::strchr(word, '*') != nullptr;
-        const QByteArray text = QByteArray(word).replace('*', "");
-        if (matchCase)
-            qobject_cast<QAbstractButton*>(search->window.Widget(control("SRCH:MatchCase")))->click();
-        std::vector<double> times, firstTimes;
+    struct Searched
+    {
+        const char* text;
+        const char* what;
+        bool matchCase;
+    };
+    for (const Searched& searched :
+         {Searched{"pelican", "notes search, hits on the first screen", false},
+          Searched{"flamingo", "notes search, no hit at all", false},
+          Searched{"budget", "notes search, a word of nearly every note", false},
+          Searched{"budget", "  the same with Match Case ticked", true},
+          Searched{"Budget", "Match Case, a word every note holds in the other case", true},
+          Searched{"went well and", "a phrase of common words", false},
+          Searched{"weekend pelican water", "a phrase of common words that no note holds", false},
+          Searched{"bud*et", "a wildcard within a word", false},
+          Searched{"e*q", "a wildcard over words", false}}) {
+        const auto matchCase = [&] {
+            if (searched.matchCase)
+                qobject_cast<QAbstractButton*>(search->window.Widget(control("SRCH:MatchCase")))->click();
+        };
+        matchCase();
+        std::vector<double> times, firstTimes, turns;
         for (int run = 0; run < 5; ++run) {
-            times.push_back(searchFor(text.constData()));
+            times.push_back(searchFor(searched.text));
+            turns.push_back(longestTurn);
             if (firstRowsMs >= 0)
                 firstTimes.push_back(firstRowsMs);
         }
-        bench::Report(what, times, 1);
+        std::printf("\"%s\"\n", searched.text);
+        bench::Report(searched.what, times, 1);
         if (!firstTimes.empty())
             bench::Report("    its first rows in the list", firstTimes, 1);
-        const auto [memmemMs, memmemHits] = memmemOver(text.constData());
-        const auto [indexMs, indexRows] = indexLookup(text.constData());
-        std::printf("    %d rows on the first screen; baselines: memmem over the plain text %.1f ms (%zu notes), "
-                    "the word index's lookup alone %.1f ms (%zu notes)\n",
-                    rows->rowCount(), memmemMs, memmemHits, indexMs, indexRows);
-        if (matchCase)
-            qobject_cast<QAbstractButton*>(search->window.Widget(control("SRCH:MatchCase")))->click();
+        bench::Report("    the longest GUI turn meanwhile", turns, 1);
+        const bool plainWord =
+            std::strchr(searched.text, '*') == nullptr && std::strchr(searched.text, ' ') == nullptr;
+        const auto [memmemMs, memmemHits] =
+            plainWord ? memmemOver(searched.text) : std::pair<double, std::size_t>{-1, 0};
+        const auto [indexMs, indexRows] = indexLookup(searched.text, searched.matchCase);
+        std::printf(
+            "    %d rows on the first screen; baselines: memmem over the plain text %.1f ms (%zu notes), "
+            "the word index's lookup alone %.1f ms (%zu notes)\n",
+            rows->rowCount(), memmemMs, memmemHits, indexMs, indexRows);
+        matchCase();
     }
     sqlite3_close(db);
     search->Post(Event::CloseWindow);
@@ -248,9 +294,9 @@ int main(int argc, char** argv)
             return 1;
         for (const char* table : {"LogFile", "LogText"})
             for (const char* object :
-                 {"TABLE %1_Words", "TABLE %1_Terms", "TABLE %1_Tokens", "TABLE %1_Endings", "TABLE %1_OtherTerms",
-                  "TABLE %1_Places", "TRIGGER %1_Words_insert", "TRIGGER %1_Words_delete",
-                  "TRIGGER %1_Words_update_old", "TRIGGER %1_Words_updated"}) {
+                 {"TABLE %1_Words", "TABLE %1_Terms", "TABLE %1_Tokens", "TABLE %1_Endings",
+                  "TABLE %1_OtherTerms", "TABLE %1_Places", "TRIGGER %1_Words_insert",
+                  "TRIGGER %1_Words_delete", "TRIGGER %1_Words_update_old", "TRIGGER %1_Words_updated"}) {
                 const QByteArray drop = QStringLiteral("DROP %1")
                                             .arg(QString::fromLatin1(object))
                                             .arg(QLatin1String(table))

@@ -11,6 +11,7 @@
 
 #include <QTextDocument>
 
+#include <limits>
 #include <vector>
 
 namespace jornix {
@@ -117,13 +118,22 @@ Status WriteOf(const Columns& columns, Table& log, qint64 rowId, const Record* r
 // file itself so that every writer keeps it: triggers list an event when it is written (by this program,
 // an older one or the plain shell) and take it off when its copy is written, in the same transaction. A
 // file that lacks the list (made before it, or before the copies) gets it with every event that has no
-// copy yet. Opening a file then reads only that list, however many events it holds.
+// copy yet: the events are looked through in turns of ScannedPerTurn by their row ids, from the row that
+// the table "LogTextMissingScan" holds, which goes when every event has been seen. Opening a file then reads
+// only that list, however many events it holds.
 constexpr auto MissingTable = "LogTextMissing";
+constexpr auto ScanTable = "LogTextMissingScan";
+constexpr int ScannedPerTurn = 1000;
 constexpr auto CopyWritten = "LogText_copy_written"; // the last object made: its absence remakes the list
 
 QString MissingSql()
 {
     return Table::QuotedName(QString::fromLatin1(MissingTable));
+}
+
+QString ScanSql()
+{
+    return Table::QuotedName(QString::fromLatin1(ScanTable));
 }
 
 QString MissingListSql(const Columns& columns)
@@ -144,9 +154,9 @@ QString MissingListSql(const Columns& columns)
            trigger(log.TableName() + QStringLiteral("_copy_updated"),
                    QStringLiteral("AFTER UPDATE OF %1, %2").arg(number, log.ColumnSql(columns.document)),
                    log.TableSql(), listed) +
-           QStringLiteral("INSERT OR IGNORE INTO %1 SELECT %2 FROM %3 WHERE %2 NOT IN (SELECT %4 FROM %5); ")
-               .arg(MissingSql(), number, log.TableSql(), columns.text.ColumnSql(columns.textNumber),
-                    columns.text.TableSql()) +
+           QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"NextRow\" INTEGER NOT NULL); DELETE FROM %1; "
+                          "INSERT INTO %1 VALUES (1); ")
+               .arg(ScanSql()) +
            // A copy deleted while its event stays (by another program) is missing again; a deleted event
            // needs none.
            trigger(
@@ -225,25 +235,125 @@ constexpr int EventsPerTurn = 50;
 // What the window of a long fill shows, the copies' and the word indexes' alike.
 const QString Preparing = QStringLiteral("Preparing the notes of the log events for Search...");
 
-// Counts the list, without reading beyond `most` numbers.
-int CountListed(RecordFile& file, int most)
+// Whether the events are still being looked through for those without a copy.
+bool Scanning(RecordFile& file)
 {
     Status status;
-    Statement statement = file.Prepare(
-        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(MissingSql()), status);
-    if (!statement)
-        return 0;
-    statement.Bind(1, most);
-    return statement.Step() == SQLITE_ROW ? int(statement.Int64(0)) : 0;
+    Statement present =
+        file.Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), status);
+    if (!present)
+        return false;
+    present.Bind(1, QString::fromLatin1(ScanTable));
+    return present.Step() == SQLITE_ROW;
 }
 
-// The listed events get their copies; numbers that no event holds any more leave the list.
+// Lists the events without a copy among the next ScannedPerTurn of them, in a transaction of its own; the
+// turn that passes the last event ends the scan. Each event costs a look into the key of the copies.
+bool ScanTurn(const Columns& columns, RecordFile& file, qint64& done)
+{
+    WriteScope scope(file);
+    if (!scope.Started())
+        return false;
+    Status status;
+    qint64 next = 0, end = 0;
+    {
+        Statement from = file.Prepare(QStringLiteral("SELECT \"NextRow\" FROM %1").arg(ScanSql()), status);
+        if (!from || from.Step() != SQLITE_ROW)
+            return false;
+        next = from.Int64(0);
+    }
+    bool last = false;
+    {
+        Statement bound = file.Prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?")
+                .arg(columns.log.TableSql()),
+            status);
+        if (!bound)
+            return false;
+        bound.Bind(1, next);
+        bound.Bind(2, ScannedPerTurn);
+        const int result = bound.Step();
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            return false;
+        last = result == SQLITE_DONE;
+        end = last ? std::numeric_limits<qint64>::max() : bound.Int64(0);
+    }
+    const QString number = columns.log.ColumnSql(columns.logNumber);
+    if (!Run(file,
+             QStringLiteral(
+                 "INSERT OR IGNORE INTO %1 SELECT event.%2 FROM %3 AS event WHERE event.rowid >= ?1 "
+                 "AND event.rowid < ?2 AND NOT EXISTS (SELECT 1 FROM %4 WHERE %5 = "
+                 "event.%2)")
+                 .arg(MissingSql(), number, columns.log.TableSql(), columns.text.TableSql(),
+                      columns.text.ColumnSql(columns.textNumber)),
+             {next, end}))
+        return false;
+    if (!(last ? file.Execute(QStringLiteral("DROP TABLE %1").arg(ScanSql()))
+               : Run(file, QStringLiteral("UPDATE %1 SET \"NextRow\" = ?").arg(ScanSql()), {end})))
+        return false;
+    done = last ? qint64(ScannedPerTurn) : end - next;
+    return bool(scope.Commit());
+}
+
+// About how many events are left to look through and to copy: the span of the row ids left to the scan
+// and of the numbers listed, read from the ends of their keys.
+qint64 LeftToDo(const Columns& columns, RecordFile& file)
+{
+    qint64 left = 0;
+    Status status;
+    {
+        Statement listed = file.Prepare(QStringLiteral("SELECT ifnull(max(%1) - min(%1) + 1, 0) FROM %2")
+                                            .arg(columns.log.ColumnSql(columns.logNumber), MissingSql()),
+                                        status);
+        if (listed && listed.Step() == SQLITE_ROW)
+            left += listed.Int64(0);
+    }
+    if (Scanning(file)) {
+        Statement scan = file.Prepare(QStringLiteral("SELECT max(0, ifnull((SELECT max(rowid) FROM %1), 0) - "
+                                                     "\"NextRow\" + 1) FROM %2")
+                                          .arg(columns.log.TableSql(), ScanSql()),
+                                      status);
+        if (scan && scan.Step() == SQLITE_ROW)
+            left += scan.Int64(0);
+    }
+    return left;
+}
+
+// The scan and the copies in turns on a thread of their own, with their progress shown.
+void StartFilling(const Columns& columns, Table& log, const QString& name)
+{
+    Table* events = &log;
+    WorkInTurns::Start(
+        {name, Preparing, QStringLiteral("NotesCopiesProgress"), [events] { return bool(events->Open()); },
+         [columns, events] { return LeftToDo(columns, *events->File()); },
+         [columns, events](qint64& done) {
+             RecordFile& open = *events->File();
+             if (open.InTransaction())
+                 return WorkInTurns::Turn::Stopped;
+             if (Scanning(open))
+                 return ScanTurn(columns, open, done) ? WorkInTurns::Turn::More : WorkInTurns::Turn::Stopped;
+             std::vector<Listed> turn;
+             bool left = false;
+             if (!ReadListed(columns, open, EventsPerTurn, turn, left) || !WriteListed(columns, open, turn))
+                 return WorkInTurns::Turn::Stopped;
+             done = qint64(turn.size());
+             return left ? WorkInTurns::Turn::More : WorkInTurns::Turn::Finished;
+         },
+         [events] { events->Close(); }});
+}
+
+// The events not yet looked through are, and the listed events get their copies; numbers that no event
+// holds any more leave the list.
 void FillMissingCopies(const Columns& columns, Table& log)
 {
     RecordFile* file = log.File();
     const QString name = QStringLiteral("%1:copies").arg(log.FilePath());
     if (!file || file->ReadOnly() || file->InTransaction() || WorkInTurns::Running(name))
         return;
+    // A short scan and a short list are done while the file opens.
+    qint64 done = 0;
+    if (Scanning(*file) && (!ScanTurn(columns, *file, done) || Scanning(*file)))
+        return StartFilling(columns, log, name);
     std::vector<Listed> listed;
     bool more = false;
     if (!ReadListed(columns, *file, EventsPerTurn, listed, more) || listed.empty())
@@ -252,22 +362,7 @@ void FillMissingCopies(const Columns& columns, Table& log)
         WriteListed(columns, *file, listed); // tried again at the next open when it fails
         return;
     }
-    Table* events = &log;
-    WorkInTurns::Start(
-        {name, Preparing, QStringLiteral("NotesCopiesProgress"), [events] { return bool(events->Open()); },
-         // The list is counted as far as a bar needs; beyond that the bar stays full until the end.
-         [events] { return qint64(CountListed(*events->File(), 1 << 30)); },
-         [columns, events](qint64& done) {
-             RecordFile& open = *events->File();
-             std::vector<Listed> turn;
-             bool left = false;
-             if (open.InTransaction() || !ReadListed(columns, open, EventsPerTurn, turn, left) ||
-                 !WriteListed(columns, open, turn))
-                 return WorkInTurns::Turn::Stopped;
-             done = qint64(turn.size());
-             return left ? WorkInTurns::Turn::More : WorkInTurns::Turn::Finished;
-         },
-         [events] { events->Close(); }});
+    StartFilling(columns, log, name);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/DataLayer.h"
 #include "core/LogDocumentText.h"
 #include "core/Tables.h"
+#include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Expression.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +27,18 @@ namespace {
 int Workers()
 {
     return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+// Bookkeeping that grows with the events that may match (hashes, sorts, merges of row ids) runs beside the
+// program once it is large enough to be felt, so that the windows go on meanwhile; short work stays on the
+// thread, where the trip beside would cost more than the work.
+void Bookkeeping(std::size_t size, const std::function<void()>& work)
+{
+    constexpr std::size_t Felt = 4096;
+    if (size > Felt)
+        RunBesideProgram(work);
+    else
+        work();
 }
 
 // The fields of a log event that a search reads, and what it asks of them.
@@ -151,7 +165,8 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
                 return status;
         }
     }
-    const QSet<qint64> byNotes(notesMatch.begin(), notesMatch.end());
+    QSet<qint64> byNotes;
+    Bookkeeping(notesMatch.size(), [&] { byNotes = QSet<qint64>(notesMatch.begin(), notesMatch.end()); });
 
     WorkerRead events(log);
     events.SetFilter(filter);
@@ -181,7 +196,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         progress);
     cancelled_ = events.Cancelled();
     // The workers' parts came at once: the rows in record order.
-    std::sort(found_.begin(), found_.end());
+    Bookkeeping(found_.size(), [this] { std::sort(found_.begin(), found_.end()); });
     return status;
 }
 
@@ -199,10 +214,12 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
     // of the events' numbers alone; and those that may match by their texts.
     std::vector<qint64> noteNumbers;
     QMultiHash<qint64, qint64> copiesOf; // event number: the row ids of its copies
-    for (const auto& [eventNumber, rowId] : noteToCheck) {
-        noteNumbers.push_back(eventNumber);
-        copiesOf.insert(eventNumber, rowId);
-    }
+    Bookkeeping(noteToCheck.size(), [&] {
+        for (const auto& [eventNumber, rowId] : noteToCheck) {
+            noteNumbers.push_back(eventNumber);
+            copiesOf.insert(eventNumber, rowId);
+        }
+    });
     std::vector<std::pair<qint64, qint64>> candidates; // (row id, event number)
     std::vector<qint64> byTexts;
     for (const bool withNotes : {true, false}) {
@@ -233,11 +250,13 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             break; // no notes: the texts' candidates are all
     }
     narrowed = true;
-    std::sort(candidates.begin(), candidates.end());
-    if (copiesOf.isEmpty())
-        for (const auto& [rowId, eventNumber] : candidates)
-            byTexts.push_back(rowId);
-    std::sort(byTexts.begin(), byTexts.end());
+    Bookkeeping(candidates.size() + byTexts.size(), [&] {
+        std::sort(candidates.begin(), candidates.end());
+        if (copiesOf.isEmpty())
+            for (const auto& [rowId, eventNumber] : candidates)
+                byTexts.push_back(rowId);
+        std::sort(byTexts.begin(), byTexts.end());
+    });
 
     // The candidates in slices in record order, each read whole (the notes that may match, then the events
     // that may match by their texts and not already by their notes, through the criteria) before the next:
@@ -266,17 +285,19 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
         };
         const auto first = candidates.begin() + qsizetype(done), last = first + qsizetype(taken);
         std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
-        for (auto candidate = first; candidate != last; ++candidate)
-            for (auto copy = copiesOf.constFind(candidate->second);
-                 copy != copiesOf.constEnd() && copy.key() == candidate->second; ++copy)
-                notesOf.emplace_back(copy.value(), candidate->first);
-        std::sort(notesOf.begin(), notesOf.end());
-        std::vector<qint64> byNotes; // events of the slice whose notes match
-        if (copies && !notesOf.empty()) {
-            std::vector<qint64> copyRows;
+        std::vector<qint64> copyRows;
+        Bookkeeping(taken, [&] {
+            for (auto candidate = first; candidate != last; ++candidate)
+                for (auto copy = copiesOf.constFind(candidate->second);
+                     copy != copiesOf.constEnd() && copy.key() == candidate->second; ++copy)
+                    notesOf.emplace_back(copy.value(), candidate->first);
+            std::sort(notesOf.begin(), notesOf.end());
             for (const auto& [copyRow, eventRow] : notesOf)
                 copyRows.push_back(copyRow);
             copyRows.erase(std::unique(copyRows.begin(), copyRows.end()), copyRows.end());
+        });
+        std::vector<qint64> byNotes; // events of the slice whose notes match
+        if (copies && !notesOf.empty()) {
             WorkerRead notes(*copies);
             notes.SetWorkers(Workers());
             notes.SetRows(std::move(copyRows));
@@ -295,17 +316,19 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
             cancelled_ = notes.Cancelled();
             if (!status || cancelled_)
                 return status;
-            std::sort(byNotes.begin(), byNotes.end());
         }
         // The events whose notes match are found without being read, as those the indexes answer: the
         // list of results applies the dates, the type and the private rule. The others are read only when
         // their texts may match.
-        found_.insert(found_.end(), byNotes.begin(), byNotes.end());
         std::vector<qint64> rows;
-        for (auto candidate = first; candidate != last; ++candidate)
-            if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) &&
-                !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
-                rows.push_back(candidate->first);
+        Bookkeeping(taken + byNotes.size(), [&] {
+            std::sort(byNotes.begin(), byNotes.end());
+            found_.insert(found_.end(), byNotes.begin(), byNotes.end());
+            for (auto candidate = first; candidate != last; ++candidate)
+                if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) &&
+                    !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
+                    rows.push_back(candidate->first);
+        });
         WorkerRead events(log);
         events.SetFilter(filter);
         events.SetWorkers(Workers());
@@ -325,7 +348,7 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
         if (!status || cancelled_)
             return status;
         done += taken;
-        std::sort(found_.begin(), found_.end());
+        Bookkeeping(found_.size(), [this] { std::sort(found_.begin(), found_.end()); });
         if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == candidates.size())) {
             shown = true;
             if (done < candidates.size() && showFirstScreen_)

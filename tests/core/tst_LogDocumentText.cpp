@@ -148,7 +148,8 @@ public:
     StatementWork(const StatementWork&) = delete;
     StatementWork& operator=(const StatementWork&) = delete;
 
-    std::map<QString, int> steps;
+    std::map<QString, int> steps; // of every run of the statement
+    std::map<QString, int> most;  // of its longest run
 
 private:
     static inline StatementWork* watched = nullptr;
@@ -162,8 +163,11 @@ private:
     {
         auto* handle = static_cast<sqlite3_stmt*>(statement);
         const int steps = sqlite3_stmt_status(handle, SQLITE_STMTSTATUS_VM_STEP, 1);
-        if (watched)
-            watched->steps[QString::fromUtf8(sqlite3_sql(handle))] += steps;
+        if (watched) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(handle));
+            watched->steps[sql] += steps;
+            watched->most[sql] = std::max(watched->most[sql], steps);
+        }
         return 0;
     }
 };
@@ -401,6 +405,52 @@ private slots:
         const QStringList copies = CopiesOnFile();
         QCOMPARE(copies.size(), 301);
         QCOMPARE(copies.first(), QStringLiteral("%1:old notes").arg(withNotes));
+        Status status;
+        Statement listed =
+            Log().File()->Prepare(QStringLiteral("SELECT count(*) FROM LogTextMissing"), status);
+        QVERIFY(listed && listed.Step() == SQLITE_ROW);
+        QCOMPARE(listed.Int64(0), 0);
+    }
+
+    // The first open of a data folder made before the list of the events without a copy: the events are
+    // looked through and their copies written in turns, and no statement that runs does more work with four
+    // times as many events (the list was made by one statement over every event, while the file opened).
+    void theFirstOpenOfAnOlderFolderDoesNoStatementThatGrowsWithTheEvents()
+    {
+        const auto firstOpen = [](int events) {
+            std::map<QString, int> most;
+            if (!Log().File()->Execute(QStringLiteral("DELETE FROM LogFile")) || !AddPlainEvents(1, events) ||
+                !Log().File()->Execute(
+                    QStringLiteral("DROP TRIGGER LogText_copy_written; DROP TRIGGER LogFile_copy_inserted; "
+                                   "DROP TRIGGER LogFile_copy_updated; DROP TRIGGER LogText_copy_deleted; "
+                                   "DROP TRIGGER LogFile_copy_unneeded; DROP TABLE LogTextMissing; "
+                                   "DELETE FROM LogText")))
+                return most;
+            RelationsLOG->Close();
+            {
+                const StatementWork work;
+                if (RelationsLOG->Open() != Level::GoOn || !WaitForProgramThreads(120000))
+                    return most;
+                most = work.most;
+            }
+            if (CopiesOnFile().size() != events)
+                most.clear();
+            return most;
+        };
+        const std::map<QString, int> few = firstOpen(1500);
+        QVERIFY(!few.empty());
+        const std::map<QString, int> many = firstOpen(6000);
+        QVERIFY(!many.empty());
+        for (const auto& [sql, steps] : many) {
+            const auto before = few.find(sql);
+            QVERIFY2(before != few.end(),
+                     qPrintable(QStringLiteral("run only with more events: %1").arg(sql)));
+            QVERIFY2(steps <= 2 * before->second,
+                     qPrintable(QStringLiteral("%1 steps at once (%2 with a quarter of the events): %3")
+                                    .arg(steps)
+                                    .arg(before->second)
+                                    .arg(sql)));
+        }
         Status status;
         Statement listed =
             Log().File()->Prepare(QStringLiteral("SELECT count(*) FROM LogTextMissing"), status);

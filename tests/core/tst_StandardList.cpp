@@ -14,6 +14,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -798,6 +800,50 @@ private slots:
         QCOMPARE(topName(), top);
         QCOMPARE(list->SelectedName(), QStringLiteral("Name 042"));
         QCOMPARE(list->brw.Row(0)->texts.value(0), first);
+    }
+
+    // A write re-reads at once only the lists in sight: a list whose window is minimised or under another
+    // reads nothing at the refresh, and reads when it is drawn again.
+    void aListOutOfSightReadsWhenItIsDrawnAgain_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("in sight") << "in sight";
+        QTest::newRow("minimised") << "minimised";
+        QTest::newRow("under another window") << "under another window";
+    }
+    void aListOutOfSightReadsWhenItIsDrawnAgain()
+    {
+        QFETCH(QString, where);
+        AddContacts({{"Baker"}});
+        ContactList* list = StartList();
+        auto* child = qobject_cast<QMdiSubWindow*>(list->window.Root());
+        QVERIFY(child);
+        QMdiSubWindow* above = nullptr;
+        if (where == QLatin1String("minimised")) {
+            child->showMinimized();
+        } else if (where == QLatin1String("under another window")) {
+            above = ProgramFrame->ChildArea()->addSubWindow(new QWidget);
+            above->showMaximized();
+        }
+        WaitIdle();
+        const int pages = list->brw.PagesRead();
+
+        AddContacts({{"Adams"}});
+        BroadcastRefresh();
+        WaitIdle();
+        if (where == QLatin1String("in sight")) {
+            QCOMPARE(list->Names(), (QStringList{"Adams", "Baker"}));
+            return;
+        }
+        QCOMPARE(list->brw.PagesRead(), pages);
+        QCOMPARE(list->Names(), QStringList{"Baker"});
+
+        if (above) {
+            delete above;
+        } else {
+            child->showNormal();
+        }
+        QTRY_COMPARE(list->Names(), (QStringList{"Adams", "Baker"}));
     }
 
     // A value that the list's filter names is read at each tick: when it has changed, the list reads again.

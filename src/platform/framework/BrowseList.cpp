@@ -30,7 +30,8 @@ enum : int
 {
     ReadAfterEvent = 1000,
     ReadBeforeEvent = 1001,
-    LocatorKeyEvent = 1002
+    LocatorKeyEvent = 1002,
+    ShownAgainEvent = 1003
 };
 
 // Characters typed into the list go to its locator, through the window's thread.
@@ -54,6 +55,23 @@ public:
 
 private:
     std::function<bool(QChar)> take_;
+};
+
+// A list drawn again (its window brought back from a minimised state or out from under another) while a
+// re-read waits for it: told through the window's thread.
+class DrawnFilter : public QObject
+{
+public:
+    explicit DrawnFilter(std::function<void()> drawn) : drawn_(std::move(drawn)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Show)
+            drawn_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> drawn_;
 };
 
 } // namespace
@@ -229,6 +247,14 @@ void BrowseList::Init(int listControl, View& view, TableRelations& relations, Wi
         return true;
     });
     tree->installEventFilter(keys_.get());
+    drawn_ = std::make_unique<DrawnFilter>([this] {
+        if (!refreshWhenShown_)
+            return;
+        refreshWhenShown_ = false;
+        PostToWindow(FrameworkEvent{ShownAgainEvent, list_});
+    });
+    tree->viewport()->installEventFilter(drawn_.get());
+    tree->installEventFilter(drawn_.get());
 }
 
 void BrowseList::Kill()
@@ -236,7 +262,12 @@ void BrowseList::Kill()
     popup_.Kill();
     if (QTreeView* tree = Widget(); tree && keys_)
         tree->removeEventFilter(keys_.get());
+    if (QTreeView* tree = Widget(); tree && drawn_) {
+        tree->removeEventFilter(drawn_.get());
+        tree->viewport()->removeEventFilter(drawn_.get());
+    }
     keys_.reset();
+    drawn_.reset();
     model_.reset(); // the list control lets go of a model that is destroyed
     window_ = nullptr;
 }
@@ -565,9 +596,25 @@ void BrowseList::Reread()
 
 void BrowseList::Refresh()
 {
+    // A list out of sight (its window minimised or under others) re-reads when it is drawn next: a write
+    // costs a re-read of the lists in sight only, whatever number of windows is open.
+    if (OutOfSight()) {
+        refreshWhenShown_ = true;
+        return;
+    }
+    refreshWhenShown_ = false;
     ResetOrder();
     if (ChangedSinceRead())
         Reread();
+}
+
+bool BrowseList::OutOfSight() const
+{
+    const QTreeView* tree = Widget();
+    // A window not shown yet (or hidden as a whole) is read as before: nothing would draw it to tell.
+    if (!tree || !tree->window()->isVisible())
+        return false;
+    return tree->window()->isMinimized() || !tree->isVisible() || tree->visibleRegion().isEmpty();
 }
 
 void BrowseList::WatchTable(const Table& table)
@@ -802,6 +849,9 @@ int BrowseList::TakeEvent(const FrameworkEvent& event)
         return Level::Handled;
     case ReadBeforeEvent:
         ReadBefore();
+        return Level::Handled;
+    case ShownAgainEvent:
+        Refresh();
         return Level::Handled;
     case LocatorKeyEvent:
         if (ListLocator* locator = Locator())

@@ -120,7 +120,8 @@ public:
     void Reread(); // keeps the highlighted record and the first visible row
     void ReadFrom(const Position& position);
     // Re-reads (as Reread) only when a watched record file, the view or a value it names (TODAY(), a bound
-    // name) has changed since the list read.
+    // name) has changed since the list read; a list out of sight (its window minimised or covered by
+    // others) only when it is drawn again.
     void Refresh();
     // Further tables whose changes the list shows (texts that FillRow looks up); the view's table is
     // always watched.
@@ -189,7 +190,10 @@ private:
     QStringList icons_;
     std::unique_ptr<Model> model_;
     PopupMenu popup_;
-    std::unique_ptr<QObject> keys_; // passes characters typed into the list to its locator
+    std::unique_ptr<QObject> keys_;  // passes characters typed into the list to its locator
+    std::unique_ptr<QObject> drawn_; // tells the window when the list is drawn again
+    bool refreshWhenShown_ = false;
+    bool OutOfSight() const;
     std::vector<const Table*> watched_;
     std::vector<quint64> seenChanges_;
     int seenGeneration_ = -1;

@@ -4,6 +4,7 @@
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
 #include "platform/store/TextValues.h"
+#include "platform/store/WordIndex.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -329,6 +330,7 @@ RecordFile::~RecordFile()
 {
     for (sqlite3* part : partConnections_)
         sqlite3_close(part);
+    sqlite3_close(mergeConnection_);
     FinalizeStatements();
     if (db_) {
         Rollback();
@@ -357,6 +359,21 @@ sqlite3* RecordFile::PartConnection(int part, Status& status)
         }
     }
     return db;
+}
+
+sqlite3* RecordFile::MergeConnection()
+{
+    if (!mergeConnection_ && !readOnly_) {
+        // A merge step's pages stay in its cache until the commit, so that the readers of the file's own
+        // connection are shut out only while it commits.
+        if (!OpenConnection(path_, encrypted_, SQLITE_OPEN_READWRITE, mergeConnection_) ||
+            sqlite3_exec(mergeConnection_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
+            sqlite3_close(mergeConnection_);
+            mergeConnection_ = nullptr;
+        }
+    }
+    return mergeConnection_;
 }
 
 Status RecordFile::OpenConnection(const QString& path, bool encrypted, int openFlags, sqlite3*& db)
@@ -937,6 +954,10 @@ Status RecordFile::Commit()
     ReleaseYields(transactionThread_);
     transactionThread_ = -1;
     NoteChange();
+    // The merges of the word indexes that the write left due run beside the program, so that no later
+    // write finds a level of segments full and merges it within itself. Not while the file is being made.
+    if (holds_ > 0)
+        WordIndex::MergeDue(*this);
     return {};
 }
 

@@ -124,6 +124,13 @@ public:
     // it could not be opened. Each is used by one thread at a time.
     sqlite3* PartConnection(int part, Status& status);
 
+    // A read-write connection of its own on which the merges of the file's word indexes run beside the
+    // program (WordIndex::MergeDue), opened at its first use and kept while the file is open; nullptr when
+    // it could not be opened. MergesRunning: a thread of this process is taking them (one at a time).
+    sqlite3* MergeConnection();
+    bool MergesRunning() const { return mergesRunning_; }
+    void SetMergesRunning(bool running) { mergesRunning_ = running; }
+
     ~RecordFile();
 
 private:
@@ -152,6 +159,8 @@ private:
     bool readOnly_ = false;
     bool encrypted_ = false;
     std::vector<sqlite3*> partConnections_;
+    sqlite3* mergeConnection_ = nullptr;
+    bool mergesRunning_ = false;
     int holds_ = 0;
     ThreadNumber transactionThread_ = -1;
     // Prepared statements by their text, at most MaxCachedStatements of them: the one used longest ago

@@ -9,6 +9,8 @@
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -50,13 +52,17 @@ constexpr int LongestEndedWord = 64;
 // of a 100,000-note file; 17 ms for 256).
 constexpr int TermsPerRow = 4;
 
-// The FTS table writes the words of each turn as an index segment of its own, and when a level of segments
-// holds 16 it merges them into one of the next level within the write that adds the 16th: a merge that
-// grows with the rows indexed (seconds at a million), in one turn, under the file's lock. The fill merges
-// first instead, at most MergePages pages a turn, whenever a level holds MergeAt segments, so that no
-// turn's write finds a level full.
+// The FTS table writes the words of each write (each statement of it) as an index segment of its own, and a
+// write that finds a level of 16 segments merges them into one of the next level within itself: a merge that
+// grows with the rows indexed (seconds at a million), under the file's lock, while the windows wait. After
+// every commit the merges are taken instead, beside the program, in steps of at most MergePages pages,
+// until no level holds MergeAt segments (MergeDue), so that no write finds a level full. A step takes one
+// word's list whole, and the list of a word that nearly every row holds grows with the rows (more than a
+// second at a million notes): the steps run on a connection of their own, on a thread beside the program.
 constexpr int MergePages = 100;
 constexpr int MergeAt = 15;
+constexpr int MostStepsPerCommit = 64;
+constexpr int StepLimitMs = 3000;
 
 QString Name(const Table& table, const char* suffix)
 {
@@ -78,7 +84,8 @@ struct Piece
     QString text;
     QByteArray ascii; // the piece in UTF-8 when it is all ASCII
     std::vector<QByteArray> words;
-    bool broad = false; // part of too many words
+    bool broad = false;       // part of too many words
+    bool beyondAscii = false; // a word beyond ASCII holds it, compared folded
 };
 
 std::vector<Piece> PiecesOf(const QStringList& fragments)
@@ -88,7 +95,7 @@ std::vector<Piece> PiecesOf(const QStringList& fragments)
         if (text.isEmpty() ||
             std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) { return piece.text == text; }))
             return;
-        Piece piece{text, {}, {}, false};
+        Piece piece{text, {}, {}, false, false};
         if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
             piece.ascii = text.toLatin1();
         pieces.push_back(std::move(piece));
@@ -201,20 +208,101 @@ Status FindWords(sqlite3* db, const Table& table, std::vector<Piece>& pieces)
         const std::string_view word = WordOf(others.Handle());
         QString folded; // of a word beyond ASCII, made when first needed
         for (Piece& piece : pieces)
-            if (!piece.broad && Holds(word, folded, piece))
+            if (Holds(word, folded, piece)) {
+                piece.beyondAscii = true;
                 AddWord(piece, word);
+            }
     }
     ReadTally::Add(table.TableName() + QLatin1String("_Endings"), endingsRead);
     ReadTally::Add(table.TableName() + QLatin1String("_OtherTerms"), othersRead);
     return result == SQLITE_DONE ? Status() : others.Failed();
 }
 
-// The rows that hold one of the words, ascending.
-Status RowsOfWords(Query& match, const std::vector<QByteArray>& words, std::vector<qint64>& rows)
+// The runs of word characters of each fragment, folded, in their order.
+std::vector<QStringList> WordRunsOf(const QStringList& fragments)
+{
+    std::vector<QStringList> runs;
+    for (const QString& fragment : fragments) {
+        const QString folded = Folded(fragment);
+        QStringList words;
+        qsizetype start = 0;
+        for (qsizetype at = 0; at <= folded.size(); ++at) {
+            if (at < folded.size() && IsWordUnit(folded[at].unicode()))
+                continue;
+            if (at > start)
+                words << folded.mid(start, at - start);
+            start = at + 1;
+        }
+        runs.push_back(words);
+    }
+    return runs;
+}
+
+// The phrases of the index that every text holding the fragments holds, each as the queries of the index
+// whose rows together are its rows: in a run of two words or more of a fragment, the words after the first
+// lie whole and in their order in one text, the last perhaps as the start of a longer word, and the first as
+// the end of one (the words that end with it, when they are few, each make a phrase of their own; else the
+// phrase starts at the second word, when there is a third). Only ASCII words that no word beyond ASCII
+// holds folded: the index keeps those as they are written.
+constexpr int MostFirstWords = 16;
+
+Status PhrasesOf(sqlite3* db, const Table& table, const QStringList& fragments,
+                 const std::vector<Piece>& pieces, std::vector<std::vector<QByteArray>>& phrases)
+{
+    phrases.clear();
+    const auto plain = [&](const QString& word) {
+        const auto piece = std::find_if(pieces.begin(), pieces.end(),
+                                        [&](const Piece& candidate) { return candidate.text == word; });
+        return piece != pieces.end() && !piece->ascii.isEmpty() && !piece->beyondAscii;
+    };
+    Status status;
+    Query ending(db,
+                 QStringLiteral("SELECT \"Term\" FROM %1 WHERE \"Ending\" = ? LIMIT %2")
+                     .arg(Name(table, "_Endings"))
+                     .arg(MostFirstWords + 1),
+                 status);
+    if (!ending)
+        return status;
+    for (const QStringList& words : WordRunsOf(fragments)) {
+        if (words.size() < 2 || !std::all_of(words.begin() + 1, words.end(), plain))
+            continue;
+        const QByteArray rest = words.mid(1).join(QLatin1Char(' ')).toLatin1() + '*';
+        std::vector<QByteArray> firstWords;
+        bool few = plain(words.front());
+        if (few) {
+            const QByteArray first = words.front().toLatin1();
+            sqlite3_bind_text(ending.Handle(), 1, first.constData(), int(first.size()), SQLITE_TRANSIENT);
+            int result;
+            while ((result = sqlite3_step(ending.Handle())) == SQLITE_ROW)
+                firstWords.emplace_back(WordOf(ending.Handle()).data(),
+                                        qsizetype(WordOf(ending.Handle()).size()));
+            sqlite3_reset(ending.Handle());
+            if (result != SQLITE_DONE)
+                return ending.Failed();
+            few = int(firstWords.size()) <= MostFirstWords;
+        }
+        std::vector<QByteArray> queries;
+        if (few) {
+            for (const QByteArray& first : firstWords)
+                queries.push_back('"' + first + ' ' + rest + '"');
+        } else if (words.size() >= 3) {
+            queries.push_back('"' + rest + '"');
+        } else {
+            continue;
+        }
+        phrases.push_back(std::move(queries));
+    }
+    return {};
+}
+
+// The rows that hold one of the words, ascending: each looked up as one word, or without `quoted` as the
+// query of the index it is.
+Status RowsOfWords(Query& match, const std::vector<QByteArray>& words, std::vector<qint64>& rows,
+                   bool quoted = true)
 {
     rows.clear();
     for (const QByteArray& word : words) {
-        const QByteArray phrase = '"' + word + '"';
+        const QByteArray phrase = quoted ? '"' + word + '"' : word;
         sqlite3_bind_text(match.Handle(), 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
         int result;
         while ((result = sqlite3_step(match.Handle())) == SQLITE_ROW)
@@ -401,97 +489,86 @@ Status Run(RecordFile& file, const QString& sql, const QVariantList& values = {}
     return Run(file, sql, values, result);
 }
 
-// One step of a merge of the index's segments on a connection to its file, in the caller's transaction:
-// merged tells whether there was one to take a step of.
-Status MergeStep(sqlite3* db, const Table& table, bool& merged)
+// The names of the FTS tables of the word indexes that a file holds.
+Status IndexesOf(RecordFile& file, QStringList& names)
 {
-    const int changesBefore = sqlite3_total_changes(db);
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=%2,%3')")
-                               .arg(Name(table, "_Words"))
-                               .arg(MergePages)
-                               .arg(MergeAt)
-                               .toUtf8();
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Status(StoreError::Failed, QStringLiteral("The word index could not be written: ") +
-                                              QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('.'));
-    merged = sqlite3_total_changes(db) - changesBefore >= 2; // fewer: there was nothing to merge
+    names.clear();
+    Status status;
+    Statement indexes =
+        file.Prepare(QStringLiteral("SELECT substr(name, 1, length(name) - 7) FROM sqlite_master "
+                                    "WHERE type = 'table' AND name LIKE '%\\_Words\\_segdir' "
+                                    "ESCAPE '\\'"),
+                     status);
+    if (!indexes)
+        return status;
+    int result;
+    while ((result = indexes.Step()) == SQLITE_ROW)
+        names << indexes.Column(0).toString();
+    if (result != SQLITE_DONE)
+        return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
     return {};
 }
 
-// The merges of a fill on a connection of their own, each step on a thread beside the program: a step
-// writes at most MergePages pages but takes one word's list whole, and the list of a word that nearly
-// every row holds grows with the rows (more than a second at a million notes).
-class SideMerges
+// Whether a merge of an index's segments has work: a level holds MergeAt segments, or a merge under way
+// left its place in the FTS table's hint. A read of two small tables.
+QString MergeDueSql(const QString& words)
 {
-public:
-    SideMerges() = default;
-    SideMerges(const SideMerges&) = delete;
-    SideMerges& operator=(const SideMerges&) = delete;
-    ~SideMerges() { Close(); }
+    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 GROUP BY level HAVING count(*) >= %3) OR "
+                          "EXISTS (SELECT 1 FROM %2 WHERE id = 1 AND length(value) > 0)")
+        .arg(Table::QuotedName(words + QLatin1String("_segdir")),
+             Table::QuotedName(words + QLatin1String("_stat")))
+        .arg(MergeAt);
+}
 
-    void Open(const Table& table)
+bool MergeIsDue(sqlite3* db, const QString& words)
+{
+    const QByteArray sql = MergeDueSql(words).toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    bool due = true; // a read that fails leaves the step to find out
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        due = sqlite3_column_int(statement, 0) != 0;
+    sqlite3_finalize(statement);
+    return due;
+}
+
+// One step of a merge of an index's segments in a transaction of its own, on a connection of the merges:
+// false when it could not be taken (the file locked by another copy of the program). `merged` tells
+// whether there was one to take a step of.
+bool MergeStep(sqlite3* db, const QString& words, bool& merged, bool& givenUp)
+{
+    merged = false;
+    givenUp = false;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    // A step that runs past StepLimitMs is given up: the FTS tables of this SQLite can step for ever over
+    // segments that writes left empty (rows written and deleted again).
+    QDeadlineTimer limit(StepLimitMs);
+    sqlite3_progress_handler(
+        db, 10000,
+        [](void* deadline) { return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0; }, &limit);
+    struct Unset
     {
-        table_ = &table;
-        if (!RecordFile::OpenConnection(table.FilePath(), table.FileAttributes() & FileAttribute::Encrypt,
-                                        SQLITE_OPEN_READWRITE, db_) ||
-            // A step's pages stay in its cache until the commit, so that readers of the file's own
-            // connection are shut out only while it commits.
-            sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) != SQLITE_OK)
-            Close();
+        sqlite3* db;
+        ~Unset() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } unset{db};
+    const int changesBefore = sqlite3_total_changes(db);
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=%2,%3')")
+                               .arg(Table::QuotedName(words))
+                               .arg(MergePages)
+                               .arg(MergeAt)
+                               .toUtf8();
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        const bool any = sqlite3_total_changes(db) - changesBefore >= 2; // fewer: there was nothing to merge
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            merged = any;
+            return true;
+        }
     }
-
-    // A step in a transaction of its own while the running program thread gives way, when a merge is under
-    // way or a level holds MergeAt segments; false when none was due or it could not be taken (no
-    // connection, the file locked by another copy of the program).
-    bool Step(bool& merged)
-    {
-        merged = false;
-        if (!db_ || !Due())
-            return false;
-        bool stepped = false;
-        RunBesideProgram([this, &merged, &stepped] {
-            if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                return;
-            if (MergeStep(db_, *table_, merged) &&
-                sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                stepped = true;
-                return;
-            }
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            merged = false;
-        });
-        return stepped;
-    }
-
-    void Close()
-    {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    // Whether a step has work: a level holds MergeAt segments, or a merge left its place in the FTS table's
-    // hint. A read of two small tables, on the program's thread.
-    bool Due()
-    {
-        const QByteArray sql =
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 GROUP BY level HAVING count(*) >= %3) OR "
-                           "EXISTS (SELECT 1 FROM %2 WHERE id = 1 AND length(value) > 0)")
-                .arg(Name(*table_, "_Words_segdir"), Name(*table_, "_Words_stat"))
-                .arg(MergeAt)
-                .toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        bool due = true; // a read that fails leaves the step to find out
-        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            due = sqlite3_column_int(statement, 0) != 0;
-        sqlite3_finalize(statement);
-        return due;
-    }
-
-    const Table* table_ = nullptr;
-    sqlite3* db_ = nullptr;
-};
+    givenUp = limit.hasExpired();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
 
 } // namespace
 
@@ -522,7 +599,7 @@ Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields
     return file.Execute(layout.Make(former && words && terms));
 }
 
-Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done, bool merge)
+Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done)
 {
     finished = false;
     done = 0;
@@ -606,27 +683,6 @@ Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, 
         end = result == SQLITE_ROW ? next.Int64(0) : 0;
     }
     const bool last = result == SQLITE_DONE;
-    bool rowsLeft = !last;
-    if (last) {
-        Status status;
-        Statement any = file.Prepare(
-            QStringLiteral("SELECT 1 FROM %1 WHERE rowid >= ? LIMIT 1").arg(layout.content), status);
-        if (!any)
-            return status;
-        any.Bind(1, nextRow);
-        result = any.Step();
-        if (result != SQLITE_ROW && result != SQLITE_DONE)
-            return file.Error(StoreError::Failed, QStringLiteral("The word index could not be read"));
-        rowsLeft = result == SQLITE_ROW;
-    }
-    // Before rows are added: a merge under way, or a level that holds MergeAt segments, takes the turn.
-    if (rowsLeft && merge) {
-        bool merged = false;
-        if (Status status = MergeStep(file.Handle(), table, merged); !status)
-            return file.Error(StoreError::Failed, QStringLiteral("The word index could not be written"));
-        if (merged)
-            return scope.Commit();
-    }
     const auto range = [last](const QString& row) {
         return last ? QStringLiteral("%1rowid >= ?1").arg(row)
                     : QStringLiteral("%1rowid >= ?1 AND %1rowid < ?2").arg(row);
@@ -703,36 +759,66 @@ void CatchUp(RecordFile& file, Table& table)
             return;
     }
     Table* indexed = &table;
-    const auto merges = std::make_shared<SideMerges>();
     WorkInTurns::Start({name, table.WordIndexText(), QStringLiteral("WordIndexProgress"),
-                        [indexed, merges] {
-                            if (!indexed->Open())
-                                return false;
-                            merges->Open(*indexed);
-                            return true;
-                        },
+                        [indexed] { return bool(indexed->Open()); },
                         [indexed] { return FillLeft(*indexed->File(), *indexed); },
-                        [indexed, merges](qint64& done) {
+                        [indexed](qint64& done) {
                             RecordFile& open = *indexed->File();
                             if (open.InTransaction())
                                 return WorkInTurns::Turn::Stopped;
-                            // A merge step beside the program takes the turn; where none could be taken,
-                            // the turn merges on the file's own connection.
-                            bool merged = false;
-                            const bool stepped = merges->Step(merged);
-                            if (merged)
-                                return WorkInTurns::Turn::More;
                             bool finished = false;
                             // A failure (a lock that stays) leaves the rest to the next open.
-                            if (open.InTransaction() ||
-                                !FillTurn(open, *indexed, RowsPerTurn, finished, done, !stepped))
+                            if (!FillTurn(open, *indexed, RowsPerTurn, finished, done))
                                 return WorkInTurns::Turn::Stopped;
                             return finished ? WorkInTurns::Turn::Finished : WorkInTurns::Turn::More;
                         },
-                        [indexed, merges] {
-                            merges->Close();
-                            indexed->Close();
-                        }});
+                        [indexed] { indexed->Close(); }});
+}
+
+void MergeDue(RecordFile& file)
+{
+    // One thread takes the merges at a time, and never while it holds a transaction or must not give way:
+    // then the next write's commit takes them.
+    if (file.ReadOnly() || file.InTransaction() || file.MergesRunning() || YieldsHeld())
+        return;
+    QStringList indexes, due;
+    if (!IndexesOf(file, indexes))
+        return;
+    for (const QString& words : std::as_const(indexes)) {
+        Status status;
+        Statement check = file.Prepare(MergeDueSql(words), status);
+        if (check && check.Step() == SQLITE_ROW && check.Int64(0) != 0)
+            due << words;
+    }
+    sqlite3* db = due.isEmpty() ? nullptr : file.MergeConnection();
+    if (!db)
+        return;
+    struct Running
+    {
+        RecordFile& file;
+        bool keep = false;
+        explicit Running(RecordFile& running) : file(running) { file.SetMergesRunning(true); }
+        ~Running() { file.SetMergesRunning(keep); }
+    } running(file);
+    // Step after step, each a transaction of its own (writes of other windows come in between), until
+    // no level of any index holds MergeAt segments and no merge is under way.
+    // At most MostStepsPerCommit steps for one commit: segments that the writes left nearly empty (rows
+    // written and deleted again) can be merged and moved back to their level over and over; the next
+    // commit takes the steps on.
+    bool givenUp = false;
+    RunBesideProgram([db, &due, &givenUp] {
+        int steps = 0;
+        for (const QString& words : std::as_const(due)) {
+            bool merged = true;
+            while (merged && steps++ < MostStepsPerCommit && MergeIsDue(db, words))
+                if (!MergeStep(db, words, merged, givenUp))
+                    return;
+        }
+    });
+    // A step given up ends the merges beside for the open file: the FTS tables merge within the writes,
+    // as they do by themselves.
+    if (givenUp)
+        running.keep = true;
 }
 
 std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, const QStringList& fragments,
@@ -744,8 +830,11 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
         return std::nullopt;
     if (status = FindWords(db, table, pieces); !status)
         return std::nullopt;
+    std::vector<std::vector<QByteArray>> phrases;
+    if (status = PhrasesOf(db, table, fragments, pieces, phrases); !status)
+        return std::nullopt;
     std::erase_if(pieces, [](const Piece& piece) { return piece.broad; });
-    if (pieces.empty())
+    if (pieces.empty() && phrases.empty())
         return std::nullopt;
     // The pieces held by fewest words first: their rows are likely fewest.
     std::sort(pieces.begin(), pieces.end(),
@@ -755,17 +844,29 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
     if (!match)
         return std::nullopt;
     std::vector<qint64> found, rows, both;
-    for (std::size_t n = 0; n < pieces.size(); ++n) {
-        if (status = RowsOfWords(match, pieces[n].words, rows); !status)
-            return std::nullopt;
-        if (n == 0) {
+    bool first = true;
+    const auto narrow = [&] {
+        if (first) {
             found.swap(rows);
-        } else {
-            both.clear();
-            std::set_intersection(found.begin(), found.end(), rows.begin(), rows.end(),
-                                  std::back_inserter(both));
-            found.swap(both);
+            first = false;
+            return;
         }
+        both.clear();
+        std::set_intersection(found.begin(), found.end(), rows.begin(), rows.end(), std::back_inserter(both));
+        found.swap(both);
+    };
+    // The phrases first: of words that many texts hold, they are held by few.
+    for (const std::vector<QByteArray>& phrase : phrases) {
+        if (status = RowsOfWords(match, phrase, rows, false); !status)
+            return std::nullopt;
+        narrow();
+        if (found.empty())
+            return found;
+    }
+    for (const Piece& piece : pieces) {
+        if (status = RowsOfWords(match, piece.words, rows); !status)
+            return std::nullopt;
+        narrow();
         if (found.empty())
             break;
     }

@@ -42,13 +42,11 @@ QString SchemaName(const Table& table);
 Status Make(RecordFile& file, const Table& table, const std::vector<int>& fields);
 
 // One turn of the fill in a transaction of its own: at most `most` of the rows not yet in the index (or
-// some times as many terms without their endings), or a part of a merge of the index's segments, which
-// the fill makes before any would be made at once within a write. The rows written meanwhile are kept by the
-// triggers where the fill has passed them, else taken by the fill as they are when it reaches them. The turn
-// that takes the last row makes the index whole (`finished`). `done`: how far the turn has come, in the
-// units of FillLeft. Without `merge` the turn leaves the merges to its caller, who takes them before it.
-Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done,
-                bool merge = true);
+// some times as many terms without their endings). The rows written meanwhile are kept by the triggers
+// where the fill has passed them, else taken by the fill as they are when it reaches them. The turn that
+// takes the last row makes the index whole (`finished`). `done`: how far the turn has come, in the units of
+// FillLeft. Its commit, as every commit, leaves the merges it made due to MergeDue.
+Status FillTurn(RecordFile& file, const Table& table, int most, bool& finished, qint64& done);
 qint64 FillLeft(RecordFile& file, const Table& table); // about how many rows and terms are left
 bool Filling(RecordFile& file, const Table& table);    // whether the index is being filled
 
@@ -56,6 +54,13 @@ bool Filling(RecordFile& file, const Table& table);    // whether the index is b
 // program thread of its own with its progress shown (WorkInTurns), the other windows going on.
 void CatchUp(RecordFile& file, Table& table);
 inline constexpr int RowsPerTurn = 64;
+
+// Called after every commit of a write to the file: while a level of an index's segments holds 15 of them,
+// or a merge is under way, merges them in steps on a connection of their own, on an OS thread beside the
+// program (the windows go on; the committing thread waits), so that no write of any writer ever finds a
+// level of 16 and merges it within itself. A step that cannot be taken (the file locked by another copy of
+// the program) leaves the rest to the next commit.
+void MergeDue(RecordFile& file);
 
 // The rows (row ids, ascending) whose indexed texts may hold every fragment, on a connection to the
 // table's file. Nothing when the index cannot narrow the rows: the file has no index, no fragment holds

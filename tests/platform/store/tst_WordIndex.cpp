@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -237,6 +238,65 @@ pid_t CopyThatCatchesUp(const QString& folder)
     return child;
 }
 
+// Follows, while it lives, every merge step of a word index that merged (its statement changed rows; a step
+// with nothing to merge changes none): the connection and the OS thread it ran on.
+class MergeWatch
+{
+public:
+    MergeWatch()
+    {
+        Steps().ran.clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Watch));
+    }
+    ~MergeWatch() { Stop(); }
+    void Stop() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Watch)); }
+
+    int Merged() const { return int(Steps().ran.size()); }
+    int MergedOn(const sqlite3* db) const
+    {
+        return int(std::count_if(Steps().ran.begin(), Steps().ran.end(),
+                                 [db](const auto& step) { return step.first == db; }));
+    }
+    int MergedOnThisThread() const
+    {
+        return int(std::count_if(Steps().ran.begin(), Steps().ran.end(),
+                                 [](const auto& step) { return step.second == std::this_thread::get_id(); }));
+    }
+
+private:
+    struct Seen
+    {
+        std::mutex mutex;
+        std::map<void*, int> changesBefore;                    // of each step under way
+        std::vector<std::pair<sqlite3*, std::thread::id>> ran; // connection and thread of each
+    };
+    static Seen& Steps()
+    {
+        static Seen seen;
+        return seen;
+    }
+    static int Watch(sqlite3* db, char**, const void*)
+    {
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+            [](unsigned type, void* context, void* statement, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                if (!sql || !std::strstr(sql, "'merge="))
+                    return 0;
+                auto* connection = static_cast<sqlite3*>(context);
+                Seen& seen = Steps();
+                std::lock_guard lock(seen.mutex);
+                if (type == SQLITE_TRACE_STMT)
+                    seen.changesBefore[statement] = sqlite3_total_changes(connection);
+                else if (sqlite3_total_changes(connection) - seen.changesBefore[statement] >= 2)
+                    seen.ran.emplace_back(connection, std::this_thread::get_id());
+                return 0;
+            },
+            db);
+        return SQLITE_OK;
+    }
+};
+
 } // namespace
 
 class WordIndexTest : public QObject
@@ -436,51 +496,146 @@ private slots:
     // program's thread run none.
     void theFillMergesBesideTheProgram()
     {
-        // The steps that merged (the statement changed rows; a step with nothing to merge changes none).
-        struct Merges
-        {
-            std::mutex mutex;
-            std::map<void*, int> changesBefore;                    // of each step under way
-            std::vector<std::pair<sqlite3*, std::thread::id>> ran; // connection and thread of each
-        };
-        static Merges merges;
-        const auto watch = +[](sqlite3* db, char**, const void*) {
-            sqlite3_trace_v2(
-                db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
-                [](unsigned type, void* context, void* statement, void*) {
-                    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-                    if (!sql || !std::strstr(sql, "'merge="))
-                        return 0;
-                    auto* connection = static_cast<sqlite3*>(context);
-                    std::lock_guard lock(merges.mutex);
-                    if (type == SQLITE_TRACE_STMT)
-                        merges.changesBefore[statement] = sqlite3_total_changes(connection);
-                    else if (sqlite3_total_changes(connection) - merges.changesBefore[statement] >= 2)
-                        merges.ran.emplace_back(connection, std::this_thread::get_id());
-                    return 0;
-                },
-                db);
-            return SQLITE_OK;
-        };
         QTemporaryDir folder;
         const int rows = 20000;
         MakeOlderFile(folder.path(), Older::NoIndex, rows, 30);
         if (QTest::currentTestFailed())
             return;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+        MergeWatch merges;
         Diary diary(folder.path(), true);
         QVERIFY(diary.entries.Open());
         QVERIFY(WaitForProgramThreads(120000));
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch));
         RecordFile& file = *diary.entries.File();
         QCOMPARE(IndexedRows(file), rows);
-        const sqlite3* own = file.Handle();
+        merges.Stop();
+        QVERIFY(merges.Merged() > 0);
+        QCOMPARE(merges.MergedOn(file.Handle()), 0);
+        QCOMPARE(merges.MergedOnThisThread(), 0);
         diary.entries.Close();
-        QVERIFY(!merges.ran.empty());
-        for (const auto& [db, thread] : merges.ran) {
-            QVERIFY(db != own);
-            QVERIFY(thread != std::this_thread::get_id());
+    }
+
+    // Every write of any kind, to an index filled at once or row by row, leaves no level of its segments
+    // with 15 of them: the merges run after the commit, beside the program, so that no later write finds a
+    // level of 16 and merges it within itself (every 16th save, and every 256th two levels, before).
+    void noWriteFindsALevelOfSegmentsFull_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("filledAtOnce");
+        for (const char* write : {"insert", "update", "delete"}) {
+            QTest::addRow("%s, index filled at once", write) << QString::fromLatin1(write) << true;
+            QTest::addRow("%s, index filled by saves", write) << QString::fromLatin1(write) << false;
         }
+    }
+    void noWriteFindsALevelOfSegmentsFull()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, filledAtOnce);
+        QTemporaryDir folder;
+        const int rows = 400, writes = 300;
+        if (filledAtOnce) {
+            MakeOlderFile(folder.path(), Older::NoIndex, rows, 5);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        MergeWatch merges;
+        Diary diary(folder.path(), true);
+        QVERIFY(diary.entries.Open());
+        QVERIFY(WaitForProgramThreads(120000));
+        RecordFile& file = *diary.entries.File();
+        int most = 0, deepest = 0, worstWrite = -1;
+        Status failed;
+        StartProcedureThread([&] {
+            if (failed = diary.entries.Open(); !failed)
+                return;
+            const auto levels = [&] {
+                Status status;
+                Statement read =
+                    file.Prepare("SELECT max(n), max(level) FROM (SELECT level, count(*) AS n FROM "
+                                 "Entries_Words_segdir GROUP BY level)",
+                                 status);
+                if (read && read.Step() == SQLITE_ROW)
+                    return std::pair<int, int>(int(read.Int64(0)), int(read.Int64(1)));
+                return std::pair<int, int>(-1, -1);
+            };
+            if (!filledAtOnce)
+                for (int n = 1; n <= rows && failed; ++n)
+                    failed = diary.Add(n, QStringLiteral("Entry %1").arg(n), Birds[n % Birds.size()]);
+            for (int n = 1; n <= writes && failed; ++n) {
+                if (write == QLatin1String("insert")) {
+                    failed = diary.Add(rows + n, "Added", QStringLiteral("a lapwing w%1").arg(n));
+                } else if (failed = diary.Fetch(n); failed) {
+                    if (write == QLatin1String("update")) {
+                        diary.entries.Buffer().SetValue("DRY:Body",
+                                                        QStringLiteral("lapwing, changed %1").arg(n));
+                        failed = diary.entries.Update();
+                    } else {
+                        failed = diary.entries.Delete();
+                    }
+                }
+                const auto [segments, level] = levels();
+                if (segments > most)
+                    worstWrite = n;
+                most = std::max(most, segments);
+                deepest = std::max(deepest, level);
+            }
+            diary.entries.Close();
+        });
+        QVERIFY(WaitForProgramThreads(120000));
+        QVERIFY2(failed.Ok(), qPrintable(failed.Message()));
+        QVERIFY2(
+            most < 15,
+            qPrintable(QStringLiteral("%1 segments on a level after write %2").arg(most).arg(worstWrite)));
+        QVERIFY(deepest >= 1); // the writes merged a level into the next
+        QCOMPARE(merges.MergedOn(file.Handle()), 0);
+        QCOMPARE(merges.MergedOnThisThread(), 0);
+        QCOMPARE(IndexedRows(file), Rows(file));
+        diary.entries.Close();
+    }
+
+    // A phrase is looked up in the index as one: the rows read are those that hold its words in their order
+    // (the first as the end of a word, the last as the start of one), where each of its words alone is in
+    // every row.
+    void aPhraseReadsOnlyTheRowsThatHoldItsWordsInOrder_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a phrase in one row of ten") << "*alpha beta gamma*" << 30;
+        QTest::newRow("the last word cut short") << "*a beta gam*" << 30;
+        QTest::newRow("the first word cut short") << "*pha beta gamma*" << 30;
+        QTest::newRow("words in the other order") << "*gamma beta alpha*" << 270;
+        QTest::newRow("no row holds them in this order") << "*beta gamma alpha*" << 0;
+        QTest::newRow("two words") << "*beta gamma*" << 30;
+        QTest::newRow("no word ends with the first") << "*alp beta*" << 0;
+        QTest::newRow("a phrase beyond punctuation") << "*gamma, beta*" << 270;
+    }
+    void aPhraseReadsOnlyTheRowsThatHoldItsWordsInOrder()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, rows);
+        QTemporaryDir folder;
+        Diary diary(folder.path(), true);
+        QVERIFY(diary.entries.Open());
+        {
+            Transaction transaction(diary.entries);
+            QVERIFY(transaction.Begin());
+            for (int n = 1; n <= 300; ++n)
+                QVERIFY(diary.Add(n, QStringLiteral("Entry %1").arg(n),
+                                  n % 10 == 0 ? QStringLiteral("alpha beta gamma delta")
+                                              : QStringLiteral("delta gamma, beta alpha")));
+            QVERIFY(transaction.Commit());
+        }
+        const WildcardPattern match(pattern, WildcardPattern::Wildcard | WildcardPattern::IgnoreCase);
+        Status status;
+        const auto candidates = WordIndex::Candidates(diary.entries.File()->Handle(), diary.entries,
+                                                      match.Fragments(), 1000, status);
+        QVERIFY2(status.Ok(), qPrintable(status.Message()));
+        QVERIFY(candidates);
+        QCOMPARE(int(candidates->size()), rows);
+        const Found everyRow = Search(diary.entries, pattern, match.IgnoresCase() ? 17 : 1, false);
+        const Found indexed = Search(diary.entries, pattern, 17, true);
+        QVERIFY(indexed.narrowed);
+        QCOMPARE(indexed.numbers, everyRow.numbers);
+        diary.entries.Close();
     }
 
     // A copy of the program killed while it brings the index up to date leaves a file whose index is not
