@@ -258,6 +258,9 @@ void VoiceMessage::RestoreOriginal()
                             .arg(QDir::toNativeSeparators(keptPath_),
                                  restored ? QString::fromLocal8Bit(strerror(errno)) : reason,
                                  QDir::toNativeSeparators(keptLink_))});
+    } else {
+        // A rename between two names of one file changes nothing: the second name goes then.
+        QFile::remove(keptLink_);
     }
     keptLink_.clear();
 }

@@ -100,8 +100,11 @@ class VoiceMessageTest : public QObject
     QStringList OtherFiles() const
     {
         QStringList files;
+        // While a form is open it holds the voice file as it found it under a second, hidden name.
+        const bool formOpen = Form() != nullptr;
         for (const QString& name : QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden))
-            if (!name.endsWith(QLatin1String(".tps")) && !name.endsWith(QLatin1String("-journal")))
+            if (!name.endsWith(QLatin1String(".tps")) && !name.endsWith(QLatin1String("-journal")) &&
+                !(formOpen && name.startsWith(QLatin1String(".l_7.wav.kept-"))))
                 files << name;
         return files;
     }
@@ -386,15 +389,15 @@ private slots:
         QVERIFY2(appended > first + 22050 / 10, qPrintable(QString::number(appended)));
         QCOMPARE(ReadWaveInfo(VoiceFile())->format, (WaveFormat{1, 22050, 16}));
 
-        // An append that the end of the form cancels leaves the file as it was.
-        const QByteArray before = Contents(VoiceFile());
+        // A form that ends otherwise than by OK, here in the middle of an append, leaves the voice file as
+        // the form found it: none.
         boxes->answers = {2};
         recordFor(200);
         form->window.Root()->close();
         WaitIdle();
         QVERIFY(!Form());
-        QCOMPARE(Contents(VoiceFile()), before);
-        QCOMPARE(OtherFiles(), QStringList{"l_7.wav"});
+        QCOMPARE(Contents(VoiceFile()), QByteArray("<none>"));
+        QCOMPARE(OtherFiles(), QStringList{});
     }
 
     void aDeviceThatFailsIsShownAndTheFormStaysIdle_data()
