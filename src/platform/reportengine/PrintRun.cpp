@@ -5,6 +5,7 @@
 #include "platform/reportengine/ReportEngine.h"
 #include "platform/reportengine/ReportJob.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/runtime/ShellOpen.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ bool StartRun(ReportJob& job, QString& error)
     if (job.boxType != 0) {
         run->box = std::make_unique<ProgressBox>(job.boxTitle, [&job] { job.cancelled = true; });
         run->box->SetProgress(QStringLiteral("Printing..."), 0);
+        PlaceOverOwner(run->box.get());
         run->box->show();
     }
     // A start that leaves the output open may end in an export that writes the records as a table.

@@ -414,6 +414,33 @@ void KeepInsideVisibleArea(QWidget* window)
         window->move(place);
 }
 
+void PlaceOverOwner(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    QWidget* owner = nullptr;
+    if (scheduler::ProgramThread* thread = scheduler::Running())
+        owner = TopWidget(*thread);
+    if (!owner || !owner->isVisible())
+        owner = QApplication::activeWindow();
+    if (!owner || owner == window)
+        return;
+    owner = owner->window();
+    PlaceOver(window, owner);
+    window->ensurePolished();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QRect over = owner->frameGeometry();
+    QRect place(QPoint(0, 0), window->size());
+    place.moveCenter(over.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect visible = screen->availableGeometry();
+        place.moveLeft(std::max(visible.left(), std::min(place.left(), visible.right() + 1 - place.width())));
+        place.moveTop(std::max(visible.top(), std::min(place.top(), visible.bottom() + 1 - place.height())));
+    }
+    window->move(place.topLeft());
+}
+
 FrameworkEvent ProgramWindow::WaitEvent()
 {
     scheduler::ProgramThread* thread = scheduler::Running();

@@ -113,6 +113,10 @@ void SetTimerTick(int milliseconds);
 // frame's area are kept so, in the room the pane leaves them.
 void KeepInsideVisibleArea(QWidget* window);
 
+// Places a window of its own that is about to show (a progress box) over the window that opened it: the top
+// window of the running program thread, else the active window; centred on it and inside its screen.
+void PlaceOverOwner(QWidget* window);
+
 // For a window that waits for the windows of other threads to take what it posted them. TopWindowId is the
 // identity of the thread's top window, never given to another window (0 when the thread has none or has
 // ended). WaitsForInput is true while the thread sits in its top window's WaitEvent with nothing queued: it

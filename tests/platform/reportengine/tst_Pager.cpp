@@ -330,17 +330,25 @@ private slots:
         }
     }
 
+    // The box opens over the window that started the run, away from the screen's corner.
     void cancelInTheBoxAnswersCancelledAndLeavesNoFile()
     {
         Write(ListLayout(), Path("cancel.rpt"));
         QDir out(Path("cancelled"));
         QVERIFY(out.mkpath("."));
+        QWidget owner;
+        owner.setGeometry(500, 350, 500, 400);
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
         ReportJobs engine;
         const int job = StartPdf(engine, 2, Path("cancel.rpt"), out.path());
         engine.LlPrint(job);
         ProgressBox* box = TheProgressBox();
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QString("Jornix - Test"));
+        QVERIFY2(owner.frameGeometry().contains(box->frameGeometry().center()),
+                 qPrintable(QString("%1,%2").arg(box->x()).arg(box->y())));
         engine.LlDefineFieldExtA(job, "Rec.Name", "one", ReportItemType::Text, 0);
         QCOMPARE(engine.LlPrintFields(job), Ok);
         QCOMPARE(engine.LlPrintSetBoxTextA(job, "Printing...", 40), Ok);
