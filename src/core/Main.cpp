@@ -12,10 +12,12 @@
 #include "core/SharedState.h"
 #include "core/StandardWindow.h"
 #include "platform/runtime/CommonDialogs.h"
+#include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramPrinter.h"
 #include "platform/runtime/ProgramWindow.h"
 #include "platform/store/TextValues.h"
 
+#include <QDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
@@ -239,22 +241,41 @@ public:
     }
 
     // Closing the frame closes every window it started and waits until they have closed; a window that
-    // keeps itself open (Cancel at a "Save Record" question) cancels the frame's close.
+    // keeps itself open (Cancel at a "Save Record" question) cancels the frame's close, and every window that
+    // was open stays open.
     int OnCloseRequest() override
     {
         if (const int level = StandardWindow::OnCloseRequest())
             return level;
-        // The windows that may refuse to close go first, then the panes (a window of a pane's thread may
-        // refuse too), and the side menu bar last, so that a refusal leaves the bar running with its width
-        // not yet written.
         std::vector<ThreadNumber> windows;
         for (const int kind : ClosedKinds)
             windows.push_back(WindowThreadRegistry[std::size_t(kind)]);
-        if (!CloseAndWait(windows))
-            return Level::Handled;
         std::vector<ThreadNumber> panes;
         for (int group = 1; group <= MenuBarStateRecord::Groups; ++group)
             panes.push_back(MenuBarState.PaneThread[std::size_t(group)]);
+        std::vector<ThreadNumber> all = windows;
+        all.insert(all.end(), panes.begin(), panes.end());
+        all.push_back(MenuBarThread);
+        // A thread that sits in a print preview or a question takes no close until the user ends it: the
+        // exit is refused at once, before any window has closed.
+        for (const ThreadNumber thread : all)
+            if (thread > 0 && thread != Thread() && ThreadIsActive(thread) && InShortWait(thread)) {
+                ShowMessageBox(MessageButton::Ok, MessageIcon::Exclamation, QStringLiteral("Exit Jornix"),
+                               QStringLiteral("A print preview or a question is still open. Please close it "
+                                              "first, then exit again."));
+                return Level::Handled;
+            }
+        // The threads that may refuse (a form or dialog is open over the frame, and may ask whether to save)
+        // are asked first, one after the other; the first refusal ends the exit while every other window is
+        // still open.
+        for (const ThreadNumber thread : all)
+            if (thread > 0 && thread != Thread() && qobject_cast<QDialog*>(TopWindowWidget(thread)) &&
+                !CloseAndWait({thread}))
+                return Level::Handled;
+        // Then the windows, the panes (a window of a pane's thread may refuse too), and the side menu bar
+        // last, so that a refusal leaves the bar running with its width not yet written.
+        if (!CloseAndWait(windows))
+            return Level::Handled;
         if (!CloseAndWait(panes))
             return Level::Handled;
         return CloseAndWait({MenuBarThread}) ? Level::GoOn : Level::Handled;
@@ -395,8 +416,14 @@ private:
         if (command.reportArea)
             CurrentReportArea = command.reportArea;
         if (command.groupHeader) {
+            bool paneWasRunning = false;
+            for (int group = 1; group <= MenuBarStateRecord::Groups; ++group)
+                if (MenuBarControl::Header(group) == command.groupHeader)
+                    paneWasRunning = MenuBarState.PaneThread[std::size_t(group)] != 0;
             MenuBarState.FirstPressDone = 0;
             PostToMenuBar(Event::Accepted, command.groupHeader);
+            // The window asked for ends in front of the group's first window that the pane opens.
+            WaitForOpeningPane(command.groupHeader, paneWasRunning);
         }
         StartProcedure(command.procedure);
     }

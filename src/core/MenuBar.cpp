@@ -437,12 +437,16 @@ void MenuBarWindow::Drag(int x)
     LayOut();
 }
 
+// The start-up view ends in front of the group's first window that the group's pane opens.
 void MenuBarWindow::OpenStartupView()
 {
     const StartupView view = StartupViewOf(GLO.StartupView);
     if (CurrentUserAccess[std::size_t(view.area)] == 0)
         return;
-    program_->Post(Event::Accepted, Header(view.group));
+    const bool paneWasRunning = MenuBarState.PaneThread[std::size_t(view.group)] != 0;
+    PressHeader(view.group);
+    LayOut();
+    WaitForOpeningPane(Header(view.group), paneWasRunning);
     StartProcedure(QString::fromLatin1(view.procedure));
 }
 
@@ -607,6 +611,21 @@ void MenuBar()
 {
     MenuBarWindow bar;
     bar.Run();
+}
+
+void WaitForOpeningPane(int header, bool paneWasRunning)
+{
+    const int group = GroupOfHeader(header);
+    if (!group || paneWasRunning || !MenuBarThread || !ThreadIsActive(MenuBarThread))
+        return;
+    // The pane takes its own first event (the press of its first button) before it waits for the user.
+    constexpr int Patience = 3000; // milliseconds: a pane that never opens (no access) holds nothing up
+    for (int waited = 0; waited < Patience; waited += 10) {
+        const ThreadNumber pane = MenuBarState.PaneThread[std::size_t(group)];
+        if (pane && WaitsForInput(pane))
+            return;
+        WaitMilliseconds(10);
+    }
 }
 
 QWidget* MenuBarControlWidget(int control)

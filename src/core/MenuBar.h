@@ -9,6 +9,11 @@ namespace jornix {
 // group, Size lays the bar out again after a change of MenuBarState.
 void MenuBar();
 
+// For a window asked for in a group whose header was just pressed: when the press opens the group's pane,
+// which starts the group's first window, waits (giving way) until the pane has started it, so that the window
+// asked for, started next, ends in front. Returns at once when the pane runs already or no bar runs.
+void WaitForOpeningPane(int header, bool paneWasRunning);
+
 // The widget of a control of the running bar, by number (0: the docked window); nullptr while no bar runs.
 QWidget* MenuBarControlWidget(int control);
 

@@ -15,6 +15,8 @@
 #include "platform/framework/WindowDriver.h"
 
 #include <QAbstractButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 using namespace jornix;
@@ -188,6 +190,10 @@ private slots:
         QVERIFY(WaitIdle());
         QVERIFY2(MissingProcedures.isEmpty(), qPrintable(MissingProcedures.join(QStringLiteral("; "))));
         QVERIFY(FindWindow(procedure));
+        // The window asked for ends in front of the windows its group opened with it.
+        if (auto* child = qobject_cast<QMdiSubWindow*>(FindWindow(procedure)->window.Root()))
+            QCOMPARE(child->mdiArea()->subWindowList(QMdiArea::StackingOrder).last()->windowTitle(),
+                     child->windowTitle());
         QVERIFY2(missingImages.isEmpty(),
                  qPrintable(QStringLiteral("no picture for ") + missingImages.join(QStringLiteral(", "))));
     }
@@ -242,6 +248,101 @@ private slots:
         QTRY_VERIFY(FindWindow(procedure));
         QVERIFY2(missingImages.isEmpty(),
                  qPrintable(QStringLiteral("no picture for ") + missingImages.join(QStringLiteral(", "))));
+    }
+
+    // The start-up view chosen in Program Setup ends in front of the group's first window that opens with it.
+    void theStartupViewEndsInFront_data()
+    {
+        QTest::addColumn<int>("startupView");
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("Date View") << 1 << "DateView";
+        QTest::newRow("All Events View") << 2 << "AllView";
+        QTest::newRow("Tasks") << 4 << "Tasks";
+    }
+    void theStartupViewEndsInFront()
+    {
+        QFETCH(int, startupView);
+        QFETCH(QString, procedure);
+        CloseEverything();
+        QVERIFY(!ThreadIsActive(frameThread));
+        const quint8 kept = GLO.StartupView;
+        GLO.StartupView = quint8(startupView);
+        MenuBarState = MenuBarStateRecord();
+        WindowThreadRegistry.fill(0);
+        MenuBarThread = 0;
+        frameThread = Start([] { Main(); });
+        GLO.StartupView = kept;
+        QTRY_VERIFY(FindWindow(procedure));
+        QVERIFY(WaitIdle());
+        auto* child = qobject_cast<QMdiSubWindow*>(FindWindow(procedure)->window.Root());
+        QVERIFY(child);
+        QCOMPARE(child->mdiArea()->subWindowList(QMdiArea::StackingOrder).last()->windowTitle(),
+                 child->windowTitle());
+    }
+
+    // Exit, then Cancel at the "Save Record" question of a form with changes: the exit is refused and every
+    // window that was open still is, the list windows and panes that cannot refuse included.
+    void exitCancelledAtSaveRecordLeavesEveryWindowOpen_data()
+    {
+        QTest::addColumn<int>("item");       // the frame's menu item that opens the window
+        QTest::addColumn<QString>("window"); // the window that cannot refuse
+        QTest::addColumn<int>("listItem");   // the menu item of the list the form is opened from
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("entry"); // an entry of the form the user changes
+        const struct
+        {
+            const char* name;
+            int item;
+            const char* window;
+        } windows[] = {{"Date View", -12, "DateView"},
+                       {"overdue reminders", -8, "OverdueReminders"},
+                       {"mini sticky notes", -9, "MiniStickyNotes"},
+                       {"mini scrap book", -10, "MiniSrap"}};
+        const struct
+        {
+            const char* name;
+            int listItem;
+            const char* list;
+            const char* form;
+            const char* entry;
+        } forms[] = {{"a contact", -26, "Contacts", "UpdateContact", "CON:FName"},
+                     {"a log event", -13, "AllView", "UpdateLogTX", "Description"}};
+        for (const auto& window : windows)
+            for (const auto& form : forms)
+                QTest::addRow("%s, %s with changes", window.name, form.name)
+                    << window.item << QString::fromLatin1(window.window) << form.listItem
+                    << QString::fromLatin1(form.list) << QString::fromLatin1(form.form)
+                    << QString::fromLatin1(form.entry);
+    }
+    void exitCancelledAtSaveRecordLeavesEveryWindowOpen()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, window);
+        QFETCH(int, listItem);
+        QFETCH(QString, list);
+        QFETCH(QString, form);
+        QFETCH(QString, entry);
+        Press(*Frame(), item);
+        QTRY_VERIFY(FindWindow(window));
+        Press(*Frame(), listItem);
+        QTRY_VERIFY(FindWindow(list));
+        Press(*FindWindow(list), QStringLiteral("Insert"));
+        QTRY_VERIFY(FindWindow(form));
+        Type(*FindWindow(form), entry, QStringLiteral("Changed"));
+        boxes->answers = {MessageButton::Cancel};
+
+        Press(*Frame(), -4); // File > Exit
+        QVERIFY(WaitIdle());
+        QCOMPARE(boxes->Captions(), QStringList{QStringLiteral("Save Record")});
+        QVERIFY(ThreadIsActive(frameThread));
+        for (const QString& open : {window, list, form}) {
+            WindowController* still = FindWindow(open);
+            QVERIFY2(still && still->window.Root()->isVisible(),
+                     qPrintable(open + QStringLiteral(" was closed")));
+        }
+        QVERIFY(MenuBarControlWidget(MenuBarControl::Window) &&
+                MenuBarControlWidget(MenuBarControl::Window)->isVisible());
     }
 };
 

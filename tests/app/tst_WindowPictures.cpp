@@ -283,7 +283,7 @@ class WindowPicturesTest : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), test::TestScreen(1280, 1024));
         UseMinimumPasswordLimits(true);
         WindowDescription::SetImageFolder(QStringLiteral(":/icons"));
         WindowDescription::SetImageListener([this](const QString& image, const QString& path) {
@@ -326,6 +326,32 @@ private slots:
     {
         EndProgramThreads();
         WindowDescription::SetImageListener({});
+    }
+
+    // Exit while a print preview is open: the exit is refused at once with a message, and every window stays
+    // as it was, the preview included.
+    void exitWhileAPrintPreviewIsOpenIsRefusedAndEveryWindowStays()
+    {
+        QWidget* preview = Open(QStringLiteral("DateView"),
+                                {"DateView/Print", "PrintRec/List@1", "PrintRec/PRINT"}, QString());
+        QVERIFY2(stepFailure.isEmpty(), qPrintable(stepFailure));
+        QVERIFY(preview && preview->isVisible());
+        const auto shown = [] { // the framework's windows the user sees
+            QStringList open;
+            for (WindowController* window : WindowController::OpenWindows())
+                if (window->window.Root()->isVisible())
+                    open << window->ProcedureName();
+            return open;
+        };
+        const QStringList before = shown();
+        QVERIFY(before.contains(QStringLiteral("DateView")));
+        boxes->boxes.clear();
+        boxes->answers = {MessageButton::Ok};
+        Press(*FindWindow(QStringLiteral("Main")), -4); // File > Exit
+        QVERIFY(WaitIdle());
+        QCOMPARE(boxes->Captions(), QStringList{QStringLiteral("Exit Jornix")});
+        QVERIFY(preview->isVisible());
+        QCOMPARE(shown(), before);
     }
 
     void theWindowLooksFinished_data()

@@ -738,7 +738,8 @@ private slots:
         QCOMPARE(ThreadIsActive(frameThread), keepsRunning);
         QCOMPARE(bool(FindWindow(QStringLiteral("UpdateUser"))), keepsRunning);
         QCOMPARE(bool(FindWindow(QStringLiteral("ManageUsers"))), keepsRunning);
-        QVERIFY(!FindWindow(QStringLiteral("Tasks")));
+        // A refused exit leaves the windows that cannot refuse open too.
+        QCOMPARE(bool(FindWindow(QStringLiteral("Tasks"))), keepsRunning);
         QCOMPARE(StoredName(), storedName);
         if (keepsRunning) {
             // The frame still takes its commands, and closes once the form lets it.

@@ -646,6 +646,18 @@ bool WaitsForInput(ThreadNumber number)
     return thread->eventWaiter == top && top->d->queue.empty();
 }
 
+QWidget* TopWindowWidget(ThreadNumber number)
+{
+    scheduler::ProgramThread* thread = scheduler::Find(number);
+    return thread ? TopWidget(*thread) : nullptr;
+}
+
+bool InShortWait(ThreadNumber number)
+{
+    scheduler::ProgramThread* thread = scheduler::Find(number);
+    return thread && thread->shortWaits > 0;
+}
+
 bool PostEvent(int event, int control, ThreadNumber thread)
 {
     return PostEvent(FrameworkEvent{event, control}, thread);

@@ -124,4 +124,9 @@ void PlaceOverOwner(QWidget* window);
 quint64 TopWindowId(ThreadNumber thread);
 bool WaitsForInput(ThreadNumber thread);
 
+// The widget of the thread's top window (null when it has none), and whether the thread sits in a short wait
+// (a message box, a common dialog, a preview) that holds its events back until the user ends it.
+QWidget* TopWindowWidget(ThreadNumber thread);
+bool InShortWait(ThreadNumber thread);
+
 } // namespace jornix
