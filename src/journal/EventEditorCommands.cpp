@@ -138,13 +138,21 @@ void EventEditorCommands::Describe()
         item(QStringLiteral("&Print Document"), C::PrintDocument);
         item(QStringLiteral("E&xit"), C::Exit);
     });
+    // The notes take these keys themselves; the menu shows them in its column of keys, which holds what
+    // follows a tab in an item's text, without arming them for the item.
+    auto keyed = [&](const QString& text, EditorCommand command, QKeySequence::StandardKey keys) {
+        const int control = w.Item(text);
+        add(control, command);
+        if (QAction* action = w.Action(control))
+            action->setText(text + QLatin1Char('\t') + QKeySequence(keys).toString(QKeySequence::NativeText));
+    };
     w.Menu(QStringLiteral("&Edit"), [&] {
-        item(QStringLiteral("&Undo"), C::Undo);
-        item(QStringLiteral("&Redo"), C::Redo);
-        item(QStringLiteral("Cu&t"), C::Cut);
-        item(QStringLiteral("&Copy"), C::Copy);
-        item(QStringLiteral("&Paste"), C::Paste);
-        item(QStringLiteral("Select A&ll"), C::SelectAll);
+        keyed(QStringLiteral("&Undo"), C::Undo, QKeySequence::Undo);
+        keyed(QStringLiteral("&Redo"), C::Redo, QKeySequence::Redo);
+        keyed(QStringLiteral("Cu&t"), C::Cut, QKeySequence::Cut);
+        keyed(QStringLiteral("&Copy"), C::Copy, QKeySequence::Copy);
+        keyed(QStringLiteral("&Paste"), C::Paste, QKeySequence::Paste);
+        keyed(QStringLiteral("Select A&ll"), C::SelectAll, QKeySequence::SelectAll);
         item(QStringLiteral("&Find..."), C::Find);
         item(QStringLiteral("R&eplace..."), C::Replace);
         item(QStringLiteral("&Spell Check"), C::SpellCheck);

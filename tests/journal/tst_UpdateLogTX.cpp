@@ -3,14 +3,15 @@
 #include "documents/DocumentPageHeader.h"
 #include "documents/SpellCheckDialog.h"
 #include "documents/TXEdit.h"
-#include "platform/richtext/DocumentImages.h"
-#include "platform/richtext/SpellChecker.h"
 #include "platform/framework/TableRelations.h"
+#include "platform/richtext/ButtonBar.h"
+#include "platform/richtext/DocumentImages.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/Ruler.h"
-#include "platform/runtime/PopupChoice.h"
+#include "platform/richtext/SpellChecker.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayNumbers.h"
+#include "platform/runtime/PopupChoice.h"
 #include "platform/runtime/ShellOpen.h"
 #include "platform/store/Table.h"
 
@@ -816,6 +817,43 @@ private slots:
             Press(*form, QStringLiteral("Cancel"));
             QVERIFY(!Form());
         }
+    }
+
+    // The formatting bar of notes that may only be viewed is off: its buttons change nothing.
+    void theFormattingBarFollowsTheViewMode()
+    {
+        const qint32 number = AddEvent({QStringLiteral("Dentist"), StoredDocument(QStringLiteral("Teeth"))});
+        for (const int access : {1, 2}) {
+            CurrentUserAccess[AccessArea::LogEvents] = access;
+            WindowController* form = Open(Request::Change, number);
+            QVERIFY(form);
+            auto* bar = form->window.Root()->findChild<ButtonBar*>();
+            QVERIFY(bar);
+            QCOMPARE(bar->isEnabled(), access == 2);
+            form->CANCELACTION = 0;
+            Press(*form, QStringLiteral("Cancel"));
+            QVERIFY(!Form());
+        }
+    }
+
+    // The Edit menu shows the keys the notes take for its items.
+    void theEditMenuShowsTheKeysTheNotesTake()
+    {
+        WindowController* form = Open(Request::Insert);
+        QVERIFY(form);
+        const std::pair<const char*, QKeySequence::StandardKey> items[] = {
+            {"Undo", QKeySequence::Undo},   {"Redo", QKeySequence::Redo},
+            {"Cut", QKeySequence::Cut},     {"Copy", QKeySequence::Copy},
+            {"Paste", QKeySequence::Paste}, {"SelectAll", QKeySequence::SelectAll}};
+        for (const auto& [name, keys] : items) {
+            QAction* action = form->window.Action(ControlNumber(*form, QString::fromLatin1(name)));
+            QVERIFY2(action, name);
+            QCOMPARE(action->text().section(QLatin1Char('\t'), 1),
+                     QKeySequence(keys).toString(QKeySequence::NativeText));
+            QVERIFY(action->shortcut().isEmpty()); // the notes take the key, not the item
+        }
+        form->CANCELACTION = 0;
+        Press(*form, QStringLiteral("Cancel"));
     }
 
     void theViewModeCommandsWork()

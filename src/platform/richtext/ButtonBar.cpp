@@ -176,7 +176,7 @@ void ButtonBar::Attach(RichTextControl* control)
     if (control_)
         disconnect(control_, nullptr, this, nullptr);
     control_ = control;
-    setEnabled(control != nullptr);
+    setEnabled(control != nullptr && !control->isReadOnly());
     if (!control)
         return;
     connect(control, &QTextEdit::currentCharFormatChanged, this, &ButtonBar::showFormat);

@@ -1,6 +1,8 @@
 #include "platform/runtime/SafeFileWriter.h"
 #include "platform/runtime/TextFromOutside.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/richtext/TypingFont.h"
+#include "platform/runtime/SafeFileWriter.h"
 
 #include "platform/richtext/ButtonBar.h"
 #include "platform/richtext/CodePages.h"
@@ -365,6 +367,9 @@ void RichTextControl::SetEditMode(int mode)
     // Text that can only be read can still be selected and copied.
     setTextInteractionFlags(mode != 0 ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                       : Qt::TextEditorInteraction);
+    // Text that can only be read offers no formatting.
+    if (buttonBar_)
+        buttonBar_->setEnabled(mode == 0);
 }
 
 int RichTextControl::ListType() const
@@ -503,8 +508,15 @@ bool RichTextControl::Load(const QByteArray& bytes, int format, QString* error)
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
+            // Plain text has no font of its own: it takes the one the user types with.
+            const QTextCharFormat typing = TypingFont(textCursor());
             document()->clear();
             setPlainText(text);
+            QTextCursor all(document());
+            all.select(QTextCursor::Document);
+            all.mergeBlockCharFormat(typing);
+            all.mergeCharFormat(typing);
+            setCurrentCharFormat(typing);
             break;
         }
         case TextFormat::Html: {

@@ -274,6 +274,13 @@ int RichTextControl::TableInsert(int rows, int columns)
     cursor.beginEditBlock();
     QTextTable* table = cursor.insertTable(rows, columns, format);
     giveCellsFont(*table, 0, rows, 0, columns, font);
+    // The paragraph the table leaves after it, when it is a new empty one, types in that font too.
+    QTextCursor after(document());
+    after.setPosition(table->lastPosition() + 1);
+    if (after.block().length() <= 1) {
+        after.mergeBlockCharFormat(font);
+        after.mergeCharFormat(font);
+    }
     cursor.endEditBlock();
     setTextCursor(table->cellAt(0, 0).firstCursorPosition());
     return TableId(table);

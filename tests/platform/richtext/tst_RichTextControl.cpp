@@ -315,8 +315,8 @@ private slots:
         }
     }
 
-    // Text typed after an inserted picture and in the cells of a new table is in the font of the text at the
-    // caret, not in the control's own.
+    // Text typed after an inserted picture, in the cells of a new table and in the paragraph after it, and
+    // plain text loaded, are in the font of the text at the caret, not in the control's own.
     void newTextTakesTheFontAtTheCaret_data()
     {
         QTest::addColumn<QString>("insertion");
@@ -325,6 +325,8 @@ private slots:
         QTest::newRow("in the first cell of a new table") << "table";
         QTest::newRow("in a new table in empty notes") << "empty";
         QTest::newRow("in a row that Tab added to a new table") << "row";
+        QTest::newRow("in the paragraph after a new table") << "after table";
+        QTest::newRow("after plain text loaded") << "plain";
     }
     void newTextTakesTheFontAtTheCaret()
     {
@@ -341,8 +343,14 @@ private slots:
                 QVERIFY(control.Load(saved.bytes, TextFormat::OwnFormat));
                 control.moveCursor(QTextCursor::End);
             }
+        } else if (insertion == QLatin1String("plain")) {
+            QVERIFY(control.Load(QByteArrayLiteral("Loaded text\r\n"), TextFormat::PlainText));
+            QCOMPARE(control.document()->begin().begin().fragment().charFormat().fontPointSize(), 12.0);
+            control.moveCursor(QTextCursor::End);
         } else {
             QVERIFY(control.TableInsert(1, 2));
+            if (insertion == QLatin1String("after table"))
+                control.moveCursor(QTextCursor::End);
             if (insertion == QLatin1String("row")) {
                 QTest::keyClick(&control, Qt::Key_Tab);
                 QTest::keyClick(&control, Qt::Key_Tab);
@@ -434,6 +442,34 @@ private slots:
         QTextCursor left = table->cellAt(row, column).firstCursorPosition();
         left.setPosition(table->cellAt(row, column).lastCursorPosition().position(), QTextCursor::KeepAnchor);
         QCOMPARE(left.selectedText(), cellText);
+    }
+
+    // A document that can only be read offers no formatting: the button bar is disabled, whether it was
+    // attached before or after, and comes back when the document may be edited again.
+    void aReadOnlyDocumentDisablesTheButtonBar_data()
+    {
+        QTest::addColumn<bool>("attachedFirst");
+        QTest::newRow("bar attached before") << true;
+        QTest::newRow("bar attached after") << false;
+    }
+    void aReadOnlyDocumentDisablesTheButtonBar()
+    {
+        QFETCH(bool, attachedFirst);
+        RichTextControl control;
+        ButtonBar buttonBar;
+        control.setPlainText(QStringLiteral("first"));
+        if (attachedFirst)
+            control.SetButtonBar(&buttonBar);
+        control.SetEditMode(1);
+        if (!attachedFirst)
+            control.SetButtonBar(&buttonBar);
+        QVERIFY(!buttonBar.isEnabled());
+        control.SetSelStart(0);
+        control.SetSelLength(5);
+        QTest::mouseClick(buttonBar.findChild<QToolButton*>(QStringLiteral("bold")), Qt::LeftButton);
+        QVERIFY(!control.document()->begin().begin().fragment().charFormat().font().bold());
+        control.SetEditMode(0);
+        QVERIFY(buttonBar.isEnabled());
     }
 
     void barsFollowTheControl()
