@@ -80,19 +80,15 @@ HelpWindow::HelpWindow(const QString& folder, const QString& baseName, QWidget* 
     LoadContents();
     LoadIndex();
 
-    connect(contents_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { ShowTopic(item->data(0, PageRole).toString()); });
-    connect(contents_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ShowTopic(item->data(0, PageRole).toString()); });
+    connect(contents_, &QTreeWidget::itemActivated, this, &HelpWindow::ShowEntry);
+    connect(contents_, &QTreeWidget::itemClicked, this, &HelpWindow::ShowEntry);
     connect(keyword_, &QLineEdit::textEdited, this, &HelpWindow::FollowIndex);
     connect(keyword_, &QLineEdit::returnPressed, this, [this] {
         if (QListWidgetItem* item = keywords_->currentItem())
-            ShowTopic(item->data(PageRole).toString());
+            ShowKeyword(item);
     });
-    connect(keywords_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { ShowTopic(item->data(PageRole).toString()); });
-    connect(keywords_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ShowTopic(item->data(PageRole).toString()); });
+    connect(keywords_, &QListWidget::itemActivated, this, &HelpWindow::ShowKeyword);
+    connect(keywords_, &QListWidget::itemClicked, this, &HelpWindow::ShowKeyword);
     connect(page_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         currentPage_ = QFileInfo(url.toLocalFile()).fileName();
         ShowInContents(currentPage_);
@@ -108,14 +104,27 @@ void HelpWindow::ShowInContents(const QString& page)
         const QString itemPage = item->data(0, PageRole).toString().section(QLatin1Char('#'), 0, 0);
         return !page.isEmpty() && QFileInfo(itemPage).fileName().compare(page, Qt::CaseInsensitive) == 0;
     };
-    // An entry chosen that shows the page stays chosen (two entries may name one page).
-    QTreeWidgetItem* item = contents_->currentItem();
-    if (!item || !shows(item)) {
-        item = nullptr;
-        for (QTreeWidgetItemIterator it(contents_); *it && !item; ++it)
-            if (shows(*it))
-                item = *it;
+    // Two entries may name one page ("Journal" and "Date View"): the entry chosen in the contents stays
+    // chosen; else the one that names the section shown, else the one titled as the keyword chosen or the
+    // page, else the first.
+    QTreeWidgetItem* item = chosenEntry_ && shows(chosenEntry_) ? chosenEntry_ : nullptr;
+    const QString section = page_->source().fragment();
+    const QString title = chosenKeyword_.isEmpty() ? page_->documentTitle() : chosenKeyword_;
+    QTreeWidgetItem* first = nullptr;
+    QTreeWidgetItem* titled = nullptr;
+    for (QTreeWidgetItemIterator it(contents_); *it && !item; ++it) {
+        if (!shows(*it))
+            continue;
+        const QString itemSection = (*it)->data(0, PageRole).toString().section(QLatin1Char('#'), 1);
+        if (!section.isEmpty() && itemSection.compare(section, Qt::CaseInsensitive) == 0)
+            item = *it;
+        if (!titled && (*it)->text(0).compare(title.trimmed(), Qt::CaseInsensitive) == 0)
+            titled = *it;
+        if (!first)
+            first = *it;
     }
+    if (!item)
+        item = titled ? titled : first;
     if (!item) {
         contents_->clearSelection();
         return;
@@ -229,8 +238,27 @@ void HelpWindow::ShowIndex(const QString& keyword)
     keyword_->setText(keyword);
     FollowIndex(keyword);
     keyword_->setFocus();
-    if (currentPage_.isEmpty() && contents_->topLevelItemCount() > 0)
+    // The page of the keyword asked for; without one, the page being read or the first.
+    QListWidgetItem* found = keywords_->currentItem();
+    if (found && !keyword.trimmed().isEmpty() &&
+        found->text().startsWith(keyword.trimmed(), Qt::CaseInsensitive))
+        ShowKeyword(found);
+    else if (currentPage_.isEmpty() && contents_->topLevelItemCount() > 0)
         ShowTopic(contents_->topLevelItem(0)->data(0, PageRole).toString());
+}
+
+void HelpWindow::ShowEntry(QTreeWidgetItem* entry)
+{
+    chosenEntry_ = entry;
+    ShowTopic(entry->data(0, PageRole).toString());
+    chosenEntry_ = nullptr;
+}
+
+void HelpWindow::ShowKeyword(QListWidgetItem* keyword)
+{
+    chosenKeyword_ = keyword->text();
+    ShowTopic(keyword->data(PageRole).toString());
+    chosenKeyword_.clear();
 }
 
 } // namespace jornix

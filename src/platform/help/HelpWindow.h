@@ -7,9 +7,11 @@
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QTabWidget;
 class QTextBrowser;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The window of one help file: the contents and the keyword index on the left, the page on the right.
 namespace jornix {
@@ -41,6 +43,8 @@ private:
     void FollowIndex(const QString& typed);
     QString FindPage(const QString& page) const;
     void ShowInContents(const QString& page); // chooses and opens the contents entry of the page
+    void ShowEntry(QTreeWidgetItem* entry);   // an entry of the contents chosen
+    void ShowKeyword(QListWidgetItem* keyword); // a keyword of the index chosen
 
     QString folder_;
     QString baseName_;
@@ -51,6 +55,8 @@ private:
     QLineEdit* keyword_ = nullptr;
     QListWidget* keywords_ = nullptr;
     QTextBrowser* page_ = nullptr;
+    QTreeWidgetItem* chosenEntry_ = nullptr; // while its page is shown
+    QString chosenKeyword_;                  // likewise
 };
 
 } // namespace jornix

@@ -197,6 +197,37 @@ private slots:
         QCOMPARE(Title(window), title);
     }
 
+    // The index asked for with a keyword shows the keyword's page at once, and the contents mark the entry
+    // of that name where two entries name the page.
+    void theIndexShowsThePageOfTheKeywordAskedFor_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("a keyword") << "Notebook"
+                                   << "Notes"
+                                   << "Notes";
+        QTest::newRow("the start of a keyword") << "notes, st"
+                                                << "Notes"
+                                                << "Notes";
+        QTest::newRow("a keyword whose page two entries name") << "Tasks"
+                                                               << "Tasks"
+                                                               << "Tasks";
+        QTest::newRow("no keyword fits: the first page") << "zebra"
+                                                         << "Start"
+                                                         << "Start";
+    }
+    void theIndexShowsThePageOfTheKeywordAskedFor()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, title);
+        QFETCH(QString, entry);
+        QWidget* window = ShowHelp({HelpCommand::DisplayIndex, QStringLiteral("Guide.chm"), keyword});
+        QVERIFY(window);
+        QCOMPARE(Title(window), title);
+        QCOMPARE(window->findChild<QTreeWidget*>(QStringLiteral("contents"))->currentItem()->text(0), entry);
+    }
+
     void oneWindowServesTheHelpFileUntilItIsClosed()
     {
         QPointer<QWidget> first =
