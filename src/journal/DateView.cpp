@@ -24,6 +24,7 @@
 #include <QLabel>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 namespace jornix {
@@ -168,7 +169,11 @@ public:
                 grids_[n] = grid;
                 monthControls_[n] = window.Custom(grid).Name(QStringLiteral("M%1").arg(n + 1));
                 grid->SetPressed([this, n](int place) {
-                    pressed_[n] = place;
+                    gridInput_.push_back(place);
+                    window.Notify(Event::Accepted, monthControls_[n]);
+                });
+                grid->SetKeyPressed([this, n](int key) {
+                    gridInput_.push_back(key);
                     window.Notify(Event::Accepted, monthControls_[n]);
                 });
             }
@@ -286,9 +291,14 @@ public:
             GoToDate(Today());
         else if (control == pickDate_)
             GoToDate(SelectDate(SelectedDate, QStringLiteral("Select Date")));
-        else if (const int n = MonthOfControl(control); n >= 0)
-            ClickDay(n, pressed_[n]);
-        else
+        else if (const int n = MonthOfControl(control); n >= 0 && !gridInput_.empty()) {
+            const int input = gridInput_.front();
+            gridInput_.pop_front();
+            if (input < MonthGrid::Cells)
+                ClickDay(n, input);
+            else
+                MoveSelectedDay(input);
+        } else
             return Level::GoOn;
         return Level::Handled;
     }
@@ -490,6 +500,44 @@ private:
         ApplyDayFilters();
     }
 
+    // The arrow keys move the selected day by a day or a week, Page Up and Page Down by a month; the months
+    // shown follow it, and the grid of its month keeps the focus.
+    void MoveSelectedDay(int key)
+    {
+        QDate day(SelectedYear, SelectedMonth, SelectedDay);
+        switch (key) {
+        case Qt::Key_Left:
+            day = day.addDays(-1);
+            break;
+        case Qt::Key_Right:
+            day = day.addDays(1);
+            break;
+        case Qt::Key_Up:
+            day = day.addDays(-7);
+            break;
+        case Qt::Key_Down:
+            day = day.addDays(7);
+            break;
+        case Qt::Key_PageUp:
+            day = day.addMonths(-1);
+            break;
+        case Qt::Key_PageDown:
+            day = day.addMonths(1);
+            break;
+        default:
+            return;
+        }
+        day = qBound(FirstDayOf(FirstMonth), day, FirstDayOf(LastMonth).addMonths(1).addDays(-1));
+        SetSelected(day);
+        const int month = MonthOf(day);
+        if (month < leftMonth_)
+            leftMonth_ = month;
+        else if (month > leftMonth_ + Months - 1)
+            leftMonth_ = month - (Months - 1);
+        FillCalendar();
+        grids_[std::size_t(month - leftMonth_)]->setFocus();
+    }
+
     // Both lists show the selected day; the events list adds its tab's log type.
     void ApplyDayFilters()
     {
@@ -512,7 +560,7 @@ private:
 
     std::array<MonthGrid*, Months> grids_{};
     std::array<int, Months> monthControls_{};
-    std::array<int, Months> pressed_{-1, -1, -1};
+    std::deque<int> gridInput_; // by the months' Accepted events: a cell's place pressed or a key
     std::vector<std::pair<int, int*>> menuItems_; // a Date menu item and the button it presses
     int prevYear_ = 0, prevMonth_ = 0, goToToday_ = 0, pickDate_ = 0, nextMonth_ = 0, nextYear_ = 0,
         help_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/framework/ReadableColour.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +27,7 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent)
     // The months share the window's width; the height of their rows is fixed.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus); // the arrow keys move the selected day
 }
 
 void MonthGrid::SetTitle(const QString& title)
@@ -216,6 +218,26 @@ void MonthGrid::mousePressEvent(QMouseEvent* event)
             pressed_(place);
     }
     QWidget::mousePressEvent(event);
+}
+
+void MonthGrid::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (keyPressed_ && event->modifiers() == Qt::NoModifier) {
+            keyPressed_(event->key());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace jornix

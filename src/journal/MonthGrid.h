@@ -31,6 +31,8 @@ public:
 
     // The place (0 to 41) of the cell pressed last.
     void SetPressed(std::function<void(int place)> pressed) { pressed_ = std::move(pressed); }
+    // The keys that move the selected day while the grid has the focus: the arrows and Page Up and Down.
+    void SetKeyPressed(std::function<void(int key)> keyPressed) { keyPressed_ = std::move(keyPressed); }
 
     void SetTitle(const QString& title);
     QString Title() const { return title_; }
@@ -57,6 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int TitleHeight() const;
@@ -75,6 +78,7 @@ private:
     QColor selectedFill_;
     QColor currentFrame_;
     std::function<void(int)> pressed_;
+    std::function<void(int)> keyPressed_;
 };
 
 } // namespace jornix

@@ -7,9 +7,11 @@
 #include "platform/runtime/DayNumbers.h"
 #include "platform/runtime/TrailingBlanks.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 namespace jornix {
@@ -94,7 +96,18 @@ public:
         window.SetCaption(caption.isEmpty() ? QStringLiteral("Select Date") : caption);
         FillMonth();
         window.Root()->setFixedSize(window.Root()->sizeHint());
+        for (const int key :
+             {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+            AlertKey(key);
         return Level::GoOn;
+    }
+
+    int OnWindowEvent(const FrameworkEvent& event) override
+    {
+        const int level = StandardWindow::OnWindowEvent(event);
+        if (level == Level::GoOn && event.event == Event::AlertKey)
+            MoveFocusDay(event.key);
+        return level;
     }
 
     void Open() override
@@ -196,6 +209,50 @@ private:
     }
 
     int ButtonOfDay(int day) const { return days_[firstPlace_ + day - 1]; }
+
+    // The arrow keys move the day that has the focus by a day or a week, Page Up and Page Down by a month;
+    // the month shown follows it.
+    void MoveFocusDay(int key)
+    {
+        int day = focusDay_;
+        for (int place = 0; place < DayButtons; ++place)
+            if (window.Widget(days_[place])->hasFocus())
+                day = place - firstPlace_ + 1;
+        QDate date(year_, month_, 1);
+        date = date.addDays(std::clamp(day, 1, date.daysInMonth()) - 1);
+        switch (key) {
+        case Qt::Key_Left:
+            date = date.addDays(-1);
+            break;
+        case Qt::Key_Right:
+            date = date.addDays(1);
+            break;
+        case Qt::Key_Up:
+            date = date.addDays(-7);
+            break;
+        case Qt::Key_Down:
+            date = date.addDays(7);
+            break;
+        case Qt::Key_PageUp:
+            date = date.addMonths(-1);
+            break;
+        case Qt::Key_PageDown:
+            date = date.addMonths(1);
+            break;
+        default:
+            return;
+        }
+        if (date.year() < FirstYear || date.year() > LastYear)
+            return;
+        if (date.month() != month_ || date.year() != year_) {
+            Update();
+            month_ = date.month();
+            year_ = date.year();
+            FillMonth();
+        }
+        focusDay_ = date.day();
+        window.Select(ButtonOfDay(focusDay_));
+    }
 
     int PlaceOf(int control) const
     {

@@ -547,6 +547,49 @@ private slots:
         QCOMPARE(formRuns[0].description, record);
     }
 
+    // The Delete key in a list presses the list's Delete button: the delete form of the highlighted record,
+    // where the user may delete; nothing where the button is off or the list has none.
+    void theDeleteKeyInAListPressesItsDeleteButton_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("form"); // empty: no form runs
+        QTest::addColumn<QString>("record");
+        QTest::newRow("events") << "Events" << 2 << "log event form"
+                                << "Lunch";
+        QTest::newRow("events, view only: the button is off") << "Events" << 1 << ""
+                                                              << "";
+        QTest::newRow("reminders") << "Reminders" << 2 << "reminder form"
+                                   << "Pay rent";
+    }
+    void theDeleteKeyInAListPressesItsDeleteButton()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, level);
+        QFETCH(QString, form);
+        QFETCH(QString, record);
+        CurrentUserAccess[AccessArea::LogEvents] = quint8(level);
+        AddEvent("Breakfast", 0);
+        AddEvent("Lunch", 0);
+        AddReminder("Call back");
+        AddReminder("Pay rent");
+        Start([] { RunProcedure<DayLists>(); });
+        DayLists* window = OpenDayLists();
+        QVERIFY(window);
+        const int control = window->window.ControlNumber(list);
+        PickRow(*window, control, 1);
+        QWidget* widget = window->window.Widget(control);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Delete);
+        QVERIFY(WaitIdle());
+        QCOMPARE(formRuns.size(), size_t(form.isEmpty() ? 0 : 1));
+        if (!form.isEmpty()) {
+            QCOMPARE(formRuns[0].form, form);
+            QCOMPARE(formRuns[0].request, 3);
+            QCOMPARE(formRuns[0].description, record);
+        }
+    }
+
     // A window opened to view only gives its lists no update buttons and runs no form.
     void aWindowOpenedToViewOnlyRunsNoForm_data()
     {

@@ -447,6 +447,59 @@ private slots:
         QCOMPARE(texts, expected);
     }
 
+    // With a month's grid in the focus, the arrow keys move the selected day by a day or a week and Page Up
+    // and Page Down by a month; the months follow the day, the lists show it, and the grid of its month takes
+    // the focus.
+    void theKeysMoveTheSelectedDay_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("titles");
+        QTest::addColumn<QString>("marker");
+        const QString shown = QStringLiteral("February 2026|March 2026|April 2026");
+        QTest::newRow("right") << QDate(2026, 3, 3) << int(Qt::Key_Right) << QDate(2026, 3, 4) << shown
+                               << "2:04";
+        QTest::newRow("left into the month before")
+            << QDate(2026, 3, 1) << int(Qt::Key_Left) << QDate(2026, 2, 28) << shown << "1:28";
+        QTest::newRow("down a week") << QDate(2026, 3, 3) << int(Qt::Key_Down) << QDate(2026, 3, 10) << shown
+                                     << "2:10";
+        QTest::newRow("up a week past the months shown")
+            << QDate(2026, 2, 3) << int(Qt::Key_Up) << QDate(2026, 1, 27)
+            << "January 2026|February 2026|March 2026"
+            << "1:27";
+        QTest::newRow("page down") << QDate(2026, 3, 31) << int(Qt::Key_PageDown) << QDate(2026, 4, 30)
+                                   << shown << "3:30";
+        QTest::newRow("page up") << QDate(2026, 3, 3) << int(Qt::Key_PageUp) << QDate(2026, 2, 3) << shown
+                                 << "1:03";
+    }
+    void theKeysMoveTheSelectedDay()
+    {
+        QFETCH(QDate, from);
+        QFETCH(int, key);
+        QFETCH(QDate, to);
+        QFETCH(QString, titles);
+        QFETCH(QString, marker);
+        AddEvent(QStringLiteral("Reached"), to);
+        WindowController* view = Open();
+        PickDate(*view, QDate(2026, 3, 3));
+        MonthGrid* middle = Grid(*view, 2);
+        if (from != QDate(2026, 3, 3)) {
+            MonthGrid* grid = Grid(*view, from.month() - 1);
+            ClickCell(*grid, grid->PlaceOf(from.day()));
+        }
+        QCOMPARE(SelectedDate, Day(from));
+        middle->setFocus();
+        QTest::keyClick(middle, Qt::Key(key));
+        QVERIFY(WaitIdle());
+        QCOMPARE(SelectedDate, Day(to));
+        QCOMPARE(Titles(*view).join(QLatin1Char('|')), titles);
+        QCOMPARE(Marker(*view, true), marker);
+        QCOMPARE(Rows(*view, QStringLiteral("List")), QStringList{"|Reached|me"});
+        QCOMPARE(view->window.Root()->focusWidget(),
+                 static_cast<QWidget*>(Grid(*view, marker.left(1).toInt())));
+    }
+
     void aClickedDayIsSelectedAndTheMonthsStay()
     {
         AddEvent(QStringLiteral("Ninth"), QDate(2026, 2, 9));

@@ -176,6 +176,46 @@ private slots:
         QCOMPARE(Calendar(), calendar);
     }
 
+    // The arrow keys move the day that has the focus by a day or a week, Page Up and Page Down by a month,
+    // into the months before and after; Space then chooses it.
+    void theKeysMoveTheDayThatHasTheFocus_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("reached");
+        QTest::newRow("right") << Day(2003, 9, 10) << int(Qt::Key_Right) << "September 2003"
+                               << Day(2003, 9, 11);
+        QTest::newRow("left into the month before")
+            << Day(2003, 9, 1) << int(Qt::Key_Left) << "August 2003" << Day(2003, 8, 31);
+        QTest::newRow("down a week into the month after")
+            << Day(2003, 9, 28) << int(Qt::Key_Down) << "October 2003" << Day(2003, 10, 5);
+        QTest::newRow("up a week") << Day(2003, 9, 17) << int(Qt::Key_Up) << "September 2003"
+                                   << Day(2003, 9, 10);
+        QTest::newRow("page down to a shorter month")
+            << Day(2004, 1, 31) << int(Qt::Key_PageDown) << "February 2004" << Day(2004, 2, 29);
+        QTest::newRow("page up") << Day(2004, 3, 15) << int(Qt::Key_PageUp) << "February 2004"
+                                 << Day(2004, 2, 15);
+    }
+    void theKeysMoveTheDayThatHasTheFocus()
+    {
+        QFETCH(int, date);
+        QFETCH(int, key);
+        QFETCH(QString, header);
+        QFETCH(int, reached);
+        WindowController* calendar = Open(date);
+        QVERIFY(calendar);
+        PressKey(*calendar, Qt::Key(key));
+        QCOMPARE(Header(*calendar), header);
+        QWidget* focused = calendar->window.Root()->focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(qobject_cast<QPushButton*>(focused)->text(),
+                 QString::number(DateFromDayNumber(reached).day()));
+        PressKey(*calendar, Qt::Key_Space);
+        QVERIFY(!Calendar());
+        QCOMPARE(chosen, reached);
+    }
+
     void aDayPressedIsTheResult()
     {
         WindowController* calendar = Open(Day(2003, 9, 10));

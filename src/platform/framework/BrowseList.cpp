@@ -38,11 +38,16 @@ enum : int
 class KeyFilter : public QObject
 {
 public:
-    explicit KeyFilter(std::function<bool(QChar)> take) : take_(std::move(take)) {}
+    KeyFilter(std::function<bool(QChar)> take, std::function<bool()> deleteKey)
+        : take_(std::move(take)), deleteKey_(std::move(deleteKey))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && deleteKey_())
+                return true;
             const QString text = key->text();
             const bool modified = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
             if (!modified && text.size() == 1 && (text[0].isPrint() || text[0] == QLatin1Char('\b'))) {
@@ -55,6 +60,7 @@ public:
 
 private:
     std::function<bool(QChar)> take_;
+    std::function<bool()> deleteKey_;
 };
 
 // A list drawn again (its window brought back from a minimised state or out from under another) while a
@@ -240,12 +246,20 @@ void BrowseList::Init(int listControl, View& view, TableRelations& relations, Wi
             model_->AskBefore();
     });
     popup_.Init(tree, [this](int control) { PostToWindow(FrameworkEvent{Event::Accepted, control}); });
-    keys_ = std::make_unique<KeyFilter>([this](QChar character) {
-        if (!Locator())
-            return false;
-        PostLocatorKey(character);
-        return true;
-    });
+    keys_ = std::make_unique<KeyFilter>(
+        [this](QChar character) {
+            if (!Locator())
+                return false;
+            PostLocatorKey(character);
+            return true;
+        },
+        [this] { // the Delete key presses the list's Delete button, where it has one the user can press
+            if (!deleteButton_ || !window_->window.IsEnabled(deleteButton_) ||
+                window_->window.IsHidden(deleteButton_))
+                return false;
+            PostToWindow(FrameworkEvent{Event::Accepted, deleteButton_});
+            return true;
+        });
     tree->installEventFilter(keys_.get());
     drawn_ = std::make_unique<DrawnFilter>([this] {
         if (!refreshWhenShown_)
