@@ -283,7 +283,7 @@ class WindowPicturesTest : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), test::TestScreen(1280, 1024));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
         UseMinimumPasswordLimits(true);
         WindowDescription::SetImageFolder(QStringLiteral(":/icons"));
         WindowDescription::SetImageListener([this](const QString& image, const QString& path) {
