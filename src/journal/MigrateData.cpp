@@ -436,18 +436,25 @@ private:
         return true;
     }
 
-    // True when the old record was migrated before: one event added then answers for one old record.
-    bool TakeMigratedBefore(const Record& old)
+    // The fields an event takes from the old log's record as they are, and its numbers as the user-defined
+    // fields 4 to 6.
+    static void CopyOldFields(const Record& old, Record& event)
     {
-        if (migratedBefore_.isEmpty())
-            return false;
-        Record event(AccessLOG->GetTable());
         for (const char* field : SameFields)
             event.SetValue(QStringLiteral("LOG:") + QLatin1String(field),
                            old.Value(QStringLiteral("OLD10:") + QLatin1String(field)));
         for (int i = 1; i <= 3; ++i)
             event.SetValue(QStringLiteral("LOG:LOGMISC%1").arg(i + 3),
                            QString::number(old.Value(QStringLiteral("OLD10:LOGNUM%1").arg(i)).toInt()));
+    }
+
+    // True when the old record was migrated before: one event added then answers for one old record.
+    bool TakeMigratedBefore(const Record& old)
+    {
+        if (migratedBefore_.isEmpty())
+            return false;
+        Record event(AccessLOG->GetTable());
+        CopyOldFields(old, event);
         const auto found = migratedBefore_.find(MigratedValues(event));
         if (found == migratedBefore_.end() || *found == 0)
             return false;
@@ -537,12 +544,7 @@ private:
         txEdit_.SaveToBlob(log.GetTable(), 2);
 
         Record& event = log.Buffer();
-        for (const char* field : SameFields)
-            event.SetValue(QStringLiteral("LOG:") + QLatin1String(field),
-                           old.Value(QStringLiteral("OLD10:") + QLatin1String(field)));
-        for (int i = 1; i <= 3; ++i)
-            event.SetValue(QStringLiteral("LOG:LOGMISC%1").arg(i + 3),
-                           QString::number(old.Value(QStringLiteral("OLD10:LOGNUM%1").arg(i)).toInt()));
+        CopyOldFields(old, event);
         const int today = Today();
         event.SetValue(QStringLiteral("LOG:LogDocEditDate"), today);
         event.SetValue(QStringLiteral("LOG:LogDocEditTime"), Clock());
