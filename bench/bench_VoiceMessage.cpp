@@ -1,13 +1,16 @@
 // Play and append of a voice message of an hour (48 kHz, 24-bit stereo, about 1 GB) on the desktop's sound
 // device: the memory taken (growth of the resident set and of its peak) and the longest turn of the GUI loop,
 // measured by a 1 ms timer from the press until two seconds of sound have played or been recorded, the stop
-// and the commit of an append included. Beside each, in the same run and on the same file, the way it was
-// done before: the whole file decoded into memory before the device starts, and for an append the whole file
-// decoded and written again.
+// and the commit of an append included; for an append also the time from Stop until the file is whole. An
+// append stops as the voice message form does: on a program thread, which completes the file beside the
+// program. Beside each, in the same run and on the same file, the ways it was done before: the whole file
+// decoded into memory before the device starts, for an append the whole file decoded and written again, and
+// the file completed in the GUI turn of Stop.
 //
 // Run it with a sound server, e.g. the tests' own:
 //   tests/platform/sound/sound-server start /tmp/snd && PULSE_SERVER=unix:/tmp/snd/native bench_VoiceMessage
 // Arguments: [minutes (60)] [folder for the file (the system's temporary folder)].
+#include "platform/runtime/ProgramThreads.h"
 #include "platform/sound/DesktopSoundDevice.h"
 #include "platform/sound/WaveFile.h"
 #include "platform/sound/WaveWriter.h"
@@ -29,6 +32,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace jornix;
@@ -95,7 +99,9 @@ void Run(int milliseconds)
     loop.exec();
 }
 
-bool WriteHour(const QString& path, int minutes)
+// The file, either left in the cache as a file just recorded or imported is, or on the disk as one recorded
+// long before.
+bool WriteHour(const QString& path, int minutes, bool onDisk)
 {
     SF_INFO info{};
     info.channels = Channels;
@@ -107,30 +113,38 @@ bool WriteHour(const QString& path, int minutes)
     std::vector<int> block(std::size_t(Rate * Channels));
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = int(std::sin(double(i / Channels) * 440 * 6.2832 / Rate) * (1 << 28));
-    bool written = true;
-    for (int second = 0; written && second < minutes * 60; ++second)
-        written = sf_writef_int(file, block.data(), Rate) == Rate;
+    bool complete = true;
+    for (int second = 0; complete && second < minutes * 60; ++second)
+        complete = sf_writef_int(file, block.data(), Rate) == Rate;
     sf_close(file);
-    return written;
+    if (!onDisk)
+        return complete;
+    QFile written(path);
+    return complete && written.open(QIODevice::ReadOnly) && ::fsync(written.handle()) == 0;
 }
 
 struct Figures
 {
-    double startMs = 0;   // from the press until the device runs
-    double longestMs = 0; // the longest GUI turn
-    double growthMb = 0;  // of the resident set, while it runs
-    double peakMb = 0;    // of the peak of the resident set
+    double startMs = 0;    // from the press until the device runs
+    double stopMs = -1;    // from Stop until the file is whole
+    double stopTurnMs = 0; // the longest GUI turn meanwhile
+    double longestMs = 0;  // the longest GUI turn
+    double growthMb = 0;   // of the resident set, while it runs
+    double peakMb = 0;     // of the peak of the resident set
     QString error;
 };
 
 void Print(const char* what, const Figures& figures)
 {
     if (!figures.error.isEmpty()) {
-        std::printf("%-44s %s\n", what, qPrintable(figures.error));
+        std::printf("%-52s %s\n", what, qPrintable(figures.error));
         return;
     }
-    std::printf("%-44s start %8.1f ms, longest GUI turn %8.1f ms, memory +%7.1f MB, peak +%7.1f MB\n", what,
+    std::printf("%-52s start %8.1f ms, longest GUI turn %8.1f ms, memory +%7.1f MB, peak +%7.1f MB", what,
                 figures.startMs, figures.longestMs, figures.growthMb, figures.peakMb);
+    if (figures.stopMs >= 0)
+        std::printf(", stop %7.1f ms (longest turn %6.1f ms)", figures.stopMs, figures.stopTurnMs);
+    std::printf("\n");
 }
 
 template <typename Work> Figures Measure(Work work)
@@ -205,8 +219,18 @@ bool AppendWhole(const QString& path, WaveWriter& writer, SoundError& error)
     return writer.Write(samples.data(), qint64(samples.size()) / Channels);
 }
 
-Figures Append(const QString& path, bool whole)
+// How an append is made: streamed, completed beside the program (as now) or in the GUI turn of Stop; or the
+// whole file decoded and written again.
+enum class AppendWay
 {
+    Streamed,
+    StreamedCompletedInTurn,
+    Whole
+};
+
+Figures Append(const QString& path, AppendWay way)
+{
+    const bool whole = way == AppendWay::Whole;
     return Measure([&](Figures& figures) {
         QElapsedTimer started;
         started.start();
@@ -225,8 +249,36 @@ Figures Append(const QString& path, bool whole)
             return;
         }
         Run(2000);
-        device.StopRecording();
-        if (!writer.Commit(error))
+        TurnGaps stopGaps;
+        stopGaps.Start();
+        QElapsedTimer stopped;
+        stopped.start();
+        bool committed = false;
+        if (way == AppendWay::Streamed) {
+            // The form's Stop, on a program thread of its own.
+            bool ended = false;
+            StartProcedureThread([&] {
+                device.StopRecording();
+                RunBesideProgram([&] { committed = writer.Commit(error); });
+                ended = true;
+            });
+            QEventLoop loop;
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (ended)
+                    loop.quit();
+            });
+            look.start(1);
+            loop.exec();
+        } else {
+            device.StopRecording();
+            committed = writer.Commit(error);
+        }
+        figures.stopMs = double(stopped.nsecsElapsed()) / 1e6;
+        // The turn the stop took, when it was done in one.
+        Run(5);
+        figures.stopTurnMs = stopGaps.Stop();
+        if (!committed)
             figures.error = error.text;
         QFile::remove(path + QStringLiteral(".again.wav"));
     });
@@ -243,7 +295,7 @@ int main(int argc, char** argv)
     const QString path = folder.filePath(QStringLiteral("l_1.wav"));
     QElapsedTimer timer;
     timer.start();
-    if (!WriteHour(path, minutes)) {
+    if (!WriteHour(path, minutes, true)) {
         std::printf("the file could not be written\n");
         return 1;
     }
@@ -251,7 +303,21 @@ int main(int argc, char** argv)
                 double(QFileInfo(path).size()) / (1 << 20), timer.elapsed());
     Print("Play, streamed", Play(path, false));
     Print("Play, the whole file decoded first (before)", Play(path, true));
-    Print("Append, streamed", Append(path, false));
-    Print("Append, the whole file written again (before)", Append(path, true));
+    // An append writes what it adds through to the disk, and with it whatever of the file is still in the
+    // cache: each append has the file written anew before it.
+    for (const bool onDisk : {false, true}) {
+        std::printf("\nAppend to a file %s:\n", onDisk ? "on the disk" : "just written (in the cache)");
+        const std::pair<const char*, AppendWay> ways[] = {
+            {"Append, streamed", AppendWay::Streamed},
+            {"Append, streamed, completed in Stop's GUI turn (before)", AppendWay::StreamedCompletedInTurn},
+            {"Append, the whole file written again (before)", AppendWay::Whole}};
+        for (const auto& [what, way] : ways) {
+            if (!WriteHour(path, minutes, onDisk)) {
+                std::printf("the file could not be written\n");
+                return 1;
+            }
+            Print(what, Append(path, way));
+        }
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
+#include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/SafeFileWriter.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/WaveFile.h"
@@ -321,7 +322,18 @@ void VoiceMessage::StopVoiceMessage()
         recording_ = false;
         // What was recorded before a failure of the device is kept, and the failure is told.
         SoundError error = Device().Failure();
-        if (!recordingFile_.Commit(error) || error)
+        // Completing the file (an append copies what was recorded to the end of a file of any length and
+        // writes it through to the disk) runs beside the program: the windows go on, and this form shows
+        // the end when the file is whole. Until then it offers nothing to press.
+        finishing_ = true;
+        SetVoiceButtons();
+        SoundError committed;
+        bool done = false;
+        RunBesideProgram([&] { done = recordingFile_.Commit(committed); });
+        finishing_ = false;
+        if (!done)
+            error = committed;
+        if (!done || error)
             ShowVoiceError(error);
         SetVoiceButtons();
     }
@@ -435,11 +447,11 @@ void VoiceMessage::SetVoiceButtons()
         return;
     WindowDescription& window = form_.window;
     const bool exists = QFileInfo(fileName_).isFile();
-    const bool busy = recording_ || playing_;
+    const bool busy = recording_ || playing_ || finishing_;
     window.Enable(buttons_.play, exists && !busy);
     window.Enable(buttons_.exportButton, exists && !busy);
     window.Enable(buttons_.remove, exists && FullAccess() && !busy);
-    window.Enable(buttons_.stop, busy);
+    window.Enable(buttons_.stop, recording_ || playing_);
     window.Enable(buttons_.record, FullAccess() && !busy);
     window.Enable(buttons_.importButton, FullAccess() && !busy);
 }

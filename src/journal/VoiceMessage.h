@@ -17,8 +17,9 @@
 // form's events itself: the buttons, the first window event, the timer that watches a playback, and the end
 // of the form, which stops the device without saving a recording.
 //
-// A recording goes into a temporary file beside the voice file, which Stop renames over it; until then the
-// voice file stays as it was. A sound device that is missing or fails says so and the form stays idle.
+// A recording goes into a temporary file beside the voice file, which Stop renames over it (or, for an
+// append, adds to its end) beside the program, the windows going on; until then the voice file stays as it
+// was. A sound device that is missing or fails says so and the form stays idle.
 //
 // The voice file belongs to the record: a recording, an import or a delete holds only when the form is
 // completed (OK). Before the first of them changes the file, the file as the form found it is kept: a
@@ -81,6 +82,7 @@ private:
     QString fileName_;
     bool recording_ = false;
     bool playing_ = false;
+    bool finishing_ = false; // a stopped recording goes into the voice file
     std::unique_ptr<SoundDevice> device_;
     WaveWriter recordingFile_;
     bool kept_ = false;        // the voice file as the form found it is kept

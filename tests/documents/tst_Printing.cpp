@@ -66,6 +66,44 @@ double inkHeightInches(const QString& path)
     return bottom < top ? 0.0 : (bottom - top + 1) / 96.0;
 }
 
+// Empty paragraphs for text to run through, cursor's own first; within names their kind: "table" three rows
+// of a table between paragraphs of the main text, "nested table" the rows of a table in a table's cell,
+// "lists" items of a list in the main text and of one in a table's cell, "frame" a frame's paragraph. One
+// paragraph, cursor's, for anything else.
+QList<QTextCursor> runsWithin(QTextCursor cursor, const QString& within)
+{
+    QTextTableFormat table;
+    table.setBorder(1);
+    table.setCellPadding(4);
+    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextDocument& document = *cursor.document();
+    if (within == "table") {
+        cursor.insertTable(3, 1, table);
+    } else if (within == "nested table") {
+        QTextCursor cell = cursor.insertTable(2, 1, table)->cellAt(0, 0).firstCursorPosition();
+        cell.insertTable(2, 1, table);
+    } else if (within == "lists") {
+        cursor.createList(QTextListFormat::ListDisc);
+        cursor.insertBlock();
+        QTextCursor cell = cursor.insertTable(1, 1, table)->cellAt(0, 0).firstCursorPosition();
+        cell.createList(QTextListFormat::ListSquare);
+        cell.insertBlock();
+    } else if (within == "frame") {
+        QTextFrameFormat frame;
+        frame.setBorder(2);
+        frame.setPadding(6);
+        frame.setBackground(QColor(240, 240, 200));
+        cursor.insertFrame(frame);
+    } else {
+        return {cursor};
+    }
+    // Each paragraph holds its place as text goes into those before it.
+    QList<QTextCursor> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        runs << QTextCursor(block);
+    return runs;
+}
+
 QStringList picturesIn(const QString& folder)
 {
     QStringList names;
@@ -275,7 +313,7 @@ private slots:
         QTest::addColumn<double>("pointSize");
         QTest::addColumn<double>("lineHeight"); // per cent
         QTest::addColumn<int>("largerEvery");   // every so many words larger and bold; 0 for none
-        QTest::addColumn<QString>("within");    // pictures in the lines, paragraphs, or the notes stored
+        QTest::addColumn<QString>("within"); // pictures in the lines, paragraphs, blocks, or the notes stored
         QTest::newRow("10 points") << 4.25 << 2.75 << 10.0 << 100.0 << 0 << "";
         QTest::newRow("11.5 points, lines at 130 per cent") << 4.25 << 2.75 << 11.5 << 130.0 << 0 << "";
         QTest::newRow("detail pictures, words in larger type") << 7.5 << 6.5 << 10.0 << 100.0 << 7 << "";
@@ -283,6 +321,12 @@ private slots:
         QTest::newRow("with pictures in its lines") << 7.5 << 6.5 << 10.0 << 100.0 << 0 << "pictures";
         QTest::newRow("spaced paragraphs") << 7.5 << 6.5 << 10.0 << 100.0 << 0 << "paragraphs";
         QTest::newRow("stored") << 7.5 << 6.5 << 10.0 << 100.0 << 0 << "stored";
+        QTest::newRow("in the rows of a table") << 4.25 << 2.75 << 10.0 << 100.0 << 0 << "table";
+        QTest::newRow("in a table, words in larger type") << 4.25 << 2.75 << 9.0 << 100.0 << 7 << "table";
+        QTest::newRow("in a table in a table") << 4.25 << 2.75 << 10.0 << 100.0 << 0 << "nested table";
+        QTest::newRow("in lists, in the text and in a table")
+            << 4.25 << 2.75 << 10.0 << 115.0 << 0 << "lists";
+        QTest::newRow("in a frame") << 4.25 << 2.75 << 10.0 << 100.0 << 0 << "frame";
     }
     void aParagraphAcrossPagesIsPrintedOncePerWord()
     {
@@ -305,9 +349,21 @@ private slots:
         QTextBlockFormat lines;
         lines.setLineHeight(lineHeight, QTextBlockFormat::ProportionalHeight);
         cursor.setBlockFormat(lines);
+        // The paragraphs the words run through, each over pages: those of the main text, table cells, lists
+        // or frames, in the document's order.
+        const QList<QTextCursor> runs = runsWithin(cursor, within);
         QStringList words;
+        QList<QPair<QString, QString>> runEnds; // the first and last word of each
         for (int word = 1; word <= 1500; ++word) {
             words << QStringLiteral("w%1").arg(word, 4, 10, QLatin1Char('0'));
+            if (runs.size() > 1) {
+                const int run = int((word - 1) * runs.size() / 1500);
+                cursor = runs[run];
+                runEnds.resize(runs.size());
+                if (runEnds[run].first.isEmpty())
+                    runEnds[run].first = words.last();
+                runEnds[run].second = words.last();
+            }
             cursor.insertText(words.last(), largerEvery && word % largerEvery == 0 ? larger : font);
             cursor.insertText(QStringLiteral(" "), font);
             if (within == "pictures" && word % 150 == 0)
@@ -319,6 +375,7 @@ private slots:
                 cursor.insertBlock(spaced);
             }
         }
+
         if (within == "stored") {
             const jornix::test::FormattedNotes notes = jornix::test::MakeLongParagraph(1500);
             editor.edit.LoadFromBlob(notes.stored);
@@ -356,14 +413,18 @@ private slots:
         const QStringList pages = runTool("pdftotext", {"-raw", pdf, "-"}).split('\f');
         QCOMPARE(pages.size(), pictures.size() + 1);
         QStringList printed;
-        QSet<QString> seen;
+        QHash<QString, int> seen; // the page of each word
         for (int page = 0; page < pictures.size(); ++page) {
-            const QStringList onPage = pages[page].simplified().split(' ', Qt::SkipEmptyParts);
+            QStringList onPage = pages[page].simplified().split(' ', Qt::SkipEmptyParts);
             QVERIFY2(!onPage.isEmpty(), qPrintable(QString::number(page)));
+            // The lines a page continues in a cell or frame are drawn after the cells, over their
+            // backgrounds: the numbered words of such a page sort into the document's order.
+            if (runs.size() > 1)
+                onPage.sort();
             for (const QString& word : onPage) {
                 QVERIFY2(!seen.contains(word),
                          qPrintable(word + " again on page " + QString::number(page + 1)));
-                seen.insert(word);
+                seen.insert(word, page);
             }
             // Nor does the picture hold it where the clip hides it: a reader of the picture would find it.
             if (!printed.isEmpty())
@@ -372,6 +433,9 @@ private slots:
             printed << onPage;
         }
         QCOMPARE(printed, words);
+        for (const auto& [first, last] : std::as_const(runEnds))
+            QVERIFY2(seen.value(first) < seen.value(last),
+                     qPrintable(first + " to " + last + " on one page"));
     }
 
     void renderingsNeverTakeANameThatExists()

@@ -220,6 +220,33 @@ private slots:
         QCOMPARE(OtherFiles(), QStringList{"l_7.wav"});
     }
 
+    void stopCompletesAnAppendWhileTheWindowsGoOn()
+    {
+        // Two minutes added to a message of ten seconds: the file takes them after Stop, while the event loop
+        // turns; the form offers nothing to press until the file is whole.
+        QVERIFY(WriteWave(VoiceFile(), {2, 48000, 16}, 480000));
+        VoiceForm* form = OpenForm();
+        QVERIFY(form);
+        boxes->answers = {2}; // Append
+        Press(*form, form->voice.Buttons().record);
+        QVERIFY(form->voice.VoiceRecording());
+        sound->framesPerRecording = 48000 * 120;
+        QSet<QString> shown;
+        QTimer look;
+        look.setTimerType(Qt::PreciseTimer);
+        connect(&look, &QTimer::timeout, [&] { shown << EnabledButtons(*form); });
+        look.start(1);
+        Press(*form, form->voice.Buttons().stop);
+        look.stop();
+        QVERIFY2(shown.contains(QString()), qPrintable(QStringList(shown.values()).join(" | ")));
+        QCOMPARE(boxes->Captions(), QStringList{"Replace or Append Voice Message"});
+        QCOMPARE(EnabledButtons(*form), QStringLiteral("Play Record Import Export Delete"));
+        const auto info = ReadWaveInfo(VoiceFile());
+        QVERIFY(info);
+        QCOMPARE(info->frames, qint64(480000 + 48000 * 120));
+        QCOMPARE(OtherFiles(), QStringList{"l_7.wav"});
+    }
+
     void endingTheFormWhileRecordingKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("how");

@@ -88,38 +88,61 @@ void PagePainter::PaintPage(QPainter& painter, int index, const QRectF& target) 
                       double(textPage.marginTop) / TwipsPerLayoutUnit);
     painter.setClipRect(QRectF(QPointF(0, 0), text), Qt::IntersectClip);
     painter.translate(0, -index * text.height());
-    QAbstractTextDocumentLayout::PaintContext context;
     // Lines that only touch the page's edges belong to the page next to it: the layout draws whatever meets
     // the clip, and text drawn outside the page would still be text of this page in a PDF.
     const QRectF page(0, index * text.height() + 0.5, text.width(), text.height() - 1);
     // The layout draws a paragraph from the last of its lines above the clip, so that a paragraph that began
-    // on the page before would show that page's last line again. Such a paragraph's lines of this page are
-    // drawn one by one, and the layout draws what follows it.
-    double flowTop = page.top();
-    for (QTextFrame::iterator it = layout_->rootFrame()->begin(); !it.atEnd(); ++it) {
-        const QTextBlock block = it.currentBlock();
-        if (!block.isValid() || !block.isVisible() || !block.layout())
-            continue; // a table or frame of its own
-        // The root frame has no margins: its paragraphs' places are the page's.
-        const QTextLayout& lines = *block.layout();
-        const QPointF origin = lines.position();
-        const QRectF bounds = lines.boundingRect().translated(origin);
-        if (bounds.top() >= page.top() || bounds.bottom() <= page.top())
+    // on the page before, in the main text, a table's cell or a frame, would show that page's last line
+    // again. The layout leaves such paragraphs out, and their lines of this page are drawn one by one: those
+    // of the main text before the layout, in the order of the text, those of cells and frames after it, over
+    // the backgrounds it gives them.
+    QAbstractTextDocumentLayout* const layout = layout_->documentLayout();
+    struct Continued
+    {
+        QTextBlock block;
+        QPointF origin; // of its layout in the flow of pages
+        QRectF bounds;  // of its lines, likewise
+    };
+    QList<Continued> continued;
+    for (QTextBlock block = layout_->begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
             continue;
+        // The block's rectangle has the corner of its layout, which is where its frames and cells put it.
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        const QRectF bounds = block.layout()->boundingRect().translated(origin);
+        // A paragraph with lines above the page's top (those on its edge belong to the page).
+        if (bounds.top() < page.top() - 1 && bounds.bottom() > page.top())
+            continued.append({block, origin, bounds});
+    }
+    const auto paintLines = [&](const Continued& paragraph) {
+        const QTextLayout& lines = *paragraph.block.layout();
+        const QTextBlockFormat format = paragraph.block.blockFormat();
+        if (format.background().style() != Qt::NoBrush)
+            painter.fillRect(paragraph.bounds & page, format.background());
         painter.setPen(Qt::black);
         for (int at = 0; at < lines.lineCount(); ++at) {
             const QTextLine line = lines.lineAt(at);
-            const double top = origin.y() + line.y();
+            const double top = paragraph.origin.y() + line.y();
             // A line belongs to the page its top is on, as the layout draws it on the page before.
             if (top >= page.top() - 1 && top < page.bottom())
-                line.draw(&painter, origin);
+                line.draw(&painter, paragraph.origin);
         }
-        flowTop = std::max(flowTop, bounds.bottom() + 0.5);
+    };
+    QTextFrame* const root = layout_->rootFrame();
+    for (Continued& paragraph : continued) {
+        if (layout_->frameAt(paragraph.block.position()) == root)
+            paintLines(paragraph);
+        paragraph.block.setVisible(false); // in the copy of the document, for this drawing only
     }
-    context.clip = QRectF(0, flowTop, page.width(), page.bottom() - flowTop);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page;
     context.palette.setColor(QPalette::Text, Qt::black);
-    if (context.clip.height() > 0)
-        layout_->documentLayout()->draw(&painter, context);
+    layout->draw(&painter, context);
+    for (Continued& paragraph : continued) {
+        paragraph.block.setVisible(true);
+        if (layout_->frameAt(paragraph.block.position()) != root)
+            paintLines(paragraph);
+    }
     PaintParagraphFrames(painter, *layout_, 1.0, page);
     painter.restore();
 }

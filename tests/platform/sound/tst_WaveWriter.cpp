@@ -191,6 +191,12 @@ private slots:
         QVERIFY(error.code != 0);
         QVERIFY2(error.text.startsWith("\"v.wav\" is ") && !error.text.contains("error", Qt::CaseInsensitive),
                  qPrintable(error.text));
+        // Play says it alike.
+        const SoundError told = error;
+        WaveReader reader;
+        error = {};
+        QVERIFY(!reader.Open(Path("v.wav"), error));
+        QCOMPARE(error.text, told.text);
 
         WaveWriter writer;
         error = {};
