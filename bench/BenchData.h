@@ -7,6 +7,7 @@
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "core/SetTableFileNames.h"
+#include "journal/LogDocumentText.h"
 #include "platform/framework/ErrorReporter.h"
 #include "platform/framework/FileManager.h"
 #include "platform/runtime/ProgramThreads.h"
@@ -34,6 +35,7 @@ public:
         ProgramFolder = (given.isEmpty() ? temporary_.path() : given) + QLatin1Char('/');
         IniFileName = ProgramFolder + QStringLiteral("Jornix.ini");
         INIMgr.Init(IniFileName);
+        RegisterLogDocumentText(); // as the program does
         GlobalErrorReporter.Init();
         InitDataLayer();
         SetTableFileNames(ProgramFolder);

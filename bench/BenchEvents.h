@@ -5,7 +5,7 @@
 // across a yield). BuildEvents makes a million in minutes.
 
 #include "core/DataLayer.h"
-#include "core/LogDocumentText.h"
+#include "journal/LogDocumentText.h"
 #include "platform/runtime/DayNumbers.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"

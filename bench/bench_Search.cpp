@@ -17,7 +17,7 @@
 // each note is taken from the few documents converted once, so that the data is made in minutes.
 #include "BenchEvents.h"
 #include "core/DataLayer.h"
-#include "core/LogDocumentText.h"
+#include "journal/LogDocumentText.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "core/SetTableFileNames.h"

@@ -9,7 +9,7 @@
 // plain SQL (the copies' texts made beforehand) with the file's triggers, and without them.
 // The data folders lie beside the program and are removed when done.
 #include "core/DataLayer.h"
-#include "core/LogDocumentText.h"
+#include "journal/LogDocumentText.h"
 #include "core/ProgramGlobals.h"
 #include "core/SharedState.h"
 #include "platform/framework/FileManager.h"

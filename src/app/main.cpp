@@ -1,7 +1,10 @@
 #include "core/CoreProcedures.h"
+#include "core/CreateJornixDatabase.h"
 #include "core/Procedures.h"
 #include "core/ProgramStart.h"
+#include "documents/SampleDocuments.h"
 #include "journal/JournalProcedures.h"
+#include "journal/LogDocumentText.h"
 #include "organizer/OrganizerProcedures.h"
 #include "platform/richtext/FontSubstitutes.h"
 #include "platform/runtime/ProgramThreads.h"
@@ -17,6 +20,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Jornix"));
     QApplication::setQuitOnLastWindowClosed(false); // the program ends when thread 1 ends, not before
     jornix::PreferMetricCompatibleFonts();
+    // The tables the journal keeps beside the log events, before anything reads the catalogue, and the
+    // documents layer's reader of the first run's sample documents.
+    jornix::RegisterLogDocumentText();
+    jornix::SetSampleDocumentReader(jornix::LoadSampleDocument);
     // Core's windows, then those of the journal, organizer and reports libraries.
     jornix::RegisterCoreProcedures();
     jornix::RegisterJournalProcedures();

@@ -6,7 +6,6 @@
 #include "core/Procedures.h"
 #include "core/ProgramGlobals.h"
 #include "core/Tables.h"
-#include "documents/SampleDocuments.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/PrivateFiles.h"
 #include "platform/store/Catalogue.h"
@@ -20,6 +19,12 @@ namespace jornix {
 namespace {
 
 constexpr auto MakerWebAddress = "https://www.jornix.example/";
+
+SampleDocumentReader& SampleReader()
+{
+    static SampleDocumentReader reader;
+    return reader;
+}
 
 Table& TableOf(const char* prefix)
 {
@@ -342,9 +347,10 @@ private:
                                    {"LogDocEditDate", Today()},
                                    {"LogDocEditTime", Clock()}});
                 Stamp(log.Buffer(), QStringLiteral("Log"), login_.loginId, uniqueId_);
-                QString error;
+                QString error = QStringLiteral("this version reads no sample documents.");
                 if (const auto document =
-                        LoadSampleDocument(ProgramFolder, QLatin1String(sample.document), &error))
+                        SampleReader() ? SampleReader()(ProgramFolder, QLatin1String(sample.document), &error)
+                                       : std::nullopt)
                     log.Buffer().SetValue(QStringLiteral("LogDoc"), *document);
                 else
                     result_.notes << QStringLiteral("The sample event \"%1\" has no notes: %2")
@@ -382,6 +388,11 @@ private:
 };
 
 } // namespace
+
+void SetSampleDocumentReader(SampleDocumentReader reader)
+{
+    SampleReader() = std::move(reader);
+}
 
 DatabaseCreation CreateJornixDatabase(const FirstLogin& login, bool withSamples,
                                       const std::function<void(int)>& progress)

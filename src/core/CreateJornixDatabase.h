@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace jornix {
 
@@ -29,6 +31,14 @@ struct DatabaseCreation
 // told each value from 0 to 100 as the work goes on. When the record files, the administrator or the report
 // areas cannot be made, the database file of the log and the users is removed again (when this run made it),
 // so that the next start asks for the setup once more.
+// How the setup reads a sample document of the program folder's DefaultData/ for the notes of a sample event:
+// its bytes, or nothing with the reason in error. The documents layer knows a stored document when it reads one
+// (documents/SampleDocuments.h); the program hands its reader to the setup at its start, as it fills the
+// table of procedures. Without a reader, the sample events are added without notes and the setup says so.
+using SampleDocumentReader = std::function<std::optional<QByteArray>(
+    const QString& programFolder, const QString& sampleName, QString* error)>;
+void SetSampleDocumentReader(SampleDocumentReader reader);
+
 DatabaseCreation CreateJornixDatabase(const FirstLogin& login, bool withSamples,
                                       const std::function<void(int)>& progress = {});
 

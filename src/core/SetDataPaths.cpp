@@ -2,7 +2,6 @@
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "core/SetTableFileNames.h"
-#include "documents/DocumentSettings.h"
 
 #include "platform/runtime/PrivateFiles.h"
 #include "platform/runtime/TrailingBlanks.h"
@@ -30,8 +29,6 @@ bool SetDataPaths()
     }
 
     SetTableFileNames(GLO.DataPath);
-    // The document component keeps its own tables in the data folder and its placements in Jornix.ini.
-    SetDocumentSettings(&INIMgr, GLO.DataPath);
     DataPathText = GLO.DataPath;
     return exists;
 }

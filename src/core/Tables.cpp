@@ -1,7 +1,8 @@
 #include "core/Tables.h"
 
-#include "core/LogDocumentText.h"
 #include "platform/store/Catalogue.h"
+
+#include <vector>
 
 namespace jornix {
 namespace {
@@ -255,14 +256,33 @@ void AddVersion10Log(Catalogue& catalogue)
                 "OLD10:LOGTYPEDATERANKDESCRIPTIONK");
 }
 
+std::vector<std::function<void(Catalogue&)>>& Additions()
+{
+    static std::vector<std::function<void(Catalogue&)>> additions;
+    return additions;
+}
+
+bool& CatalogueBuilt()
+{
+    static bool built = false;
+    return built;
+}
+
 } // namespace
+
+void AddToJornixCatalogue(std::function<void(Catalogue&)> addition)
+{
+    // A table added to a catalogue in use would miss its folder and the files already open.
+    if (CatalogueBuilt())
+        qFatal("A table was added to Jornix's catalogue after the catalogue was first read");
+    Additions().push_back(std::move(addition));
+}
 
 Catalogue& JornixCatalogue()
 {
     static Catalogue* catalogue = [] {
         auto* tables = new Catalogue; // never destroyed: thread contexts may release tables at exit
         AddLogEvents(*tables);
-        AddLogDocumentText(*tables, *tables->FindTable(QStringLiteral("LOG:")));
         AddUsers(*tables);
         AddReminders(*tables);
         AddTasks(*tables);
@@ -273,6 +293,9 @@ Catalogue& JornixCatalogue()
         AddReportAreas(*tables);
         AddReportLayouts(*tables);
         AddVersion10Log(*tables);
+        for (const auto& addition : Additions())
+            addition(*tables);
+        CatalogueBuilt() = true;
         return tables;
     }();
     return *catalogue;

@@ -1,3 +1,4 @@
+#include "core/FormButtons.h"
 #include "documents/BrowseFilter.h"
 #include "documents/MailMerge.h"
 #include "documents/RecOrders.h"
@@ -41,16 +42,15 @@ public:
                 });
             });
         });
-        window.Buttons([&] {
-            clearButton = window.Button(QStringLiteral("&Clear filter and order"))
-                              .Name(QStringLiteral("ClearFilterAndOrder"));
-            window.Spacer();
-            okButton = window.Button(QStringLiteral("&Ok"), QStringLiteral("OKButton.gif"))
-                           .Name(QStringLiteral("Ok"))
-                           .Default();
-            cancelButton = window.Button(QStringLiteral("Cancel"), QStringLiteral("CancelButton.gif"))
-                               .Name(QStringLiteral("Cancel"));
-        });
+        const FormButtons buttons = DescribeFormButtons(
+            window,
+            [&] {
+                clearButton = window.Button(QStringLiteral("&Clear filter and order"))
+                                  .Name(QStringLiteral("ClearFilterAndOrder"));
+            },
+            QStringLiteral("&Ok"), false);
+        okButton = buttons.ok;
+        cancelButton = buttons.cancel;
         for (const int lookup : {filterLookup, orderLookup})
             window.Widget(lookup)->setFixedWidth(
                 window.Widget(lookup)->fontMetrics().horizontalAdvance(QStringLiteral("....")) * 2);

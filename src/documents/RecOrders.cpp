@@ -1,6 +1,6 @@
 #include "documents/RecOrders.h"
 
-#include "documents/DocumentSettings.h"
+#include "core/DataFilePath.h"
 #include "platform/framework/ErrorReporter.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
@@ -173,7 +173,7 @@ bool OpenRecOrders()
     Table& table = RecOrders();
     // The file of the data folder in use; a folder chosen later takes effect once every window has let go.
     if (!table.FileIsOpen())
-        table.SetFilePath(DocumentDataFolder() + QStringLiteral("RECORDER"));
+        table.SetFilePath(DataFilePath(QStringLiteral("RECORDER")));
     Status status = table.Open();
     if (status.Code() == StoreError::Locked)
         status = table.Open();

@@ -1,6 +1,6 @@
 #include "documents/RecOrdersWindow.h"
 
-#include "documents/DocumentSettings.h"
+#include "documents/DocumentPlacement.h"
 #include "documents/RecOrders.h"
 
 namespace jornix {

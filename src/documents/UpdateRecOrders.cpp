@@ -1,5 +1,6 @@
 #include "documents/UpdateRecOrders.h"
 
+#include "core/FormButtons.h"
 #include "documents/RecOrders.h"
 #include "documents/RecOrdersWindow.h"
 #include "platform/runtime/MessageBox.h"
@@ -28,13 +29,9 @@ public:
                              .Name(QStringLiteral("Expression"))
                              .Stretch();
         });
-        window.Buttons([&] {
-            okButton = window.Button(QStringLiteral("OK"), QStringLiteral("OKButton.gif"))
-                           .Name(QStringLiteral("OK"))
-                           .Default();
-            cancelButton = window.Button(QStringLiteral("Cancel"), QStringLiteral("CancelButton.gif"))
-                               .Name(QStringLiteral("Cancel"));
-        });
+        const FormButtons buttons = DescribeFormButtons(window, {}, QStringLiteral("OK"), false);
+        okButton = buttons.ok;
+        cancelButton = buttons.cancel;
         window.Root()->resize(520, window.Root()->sizeHint().height());
     }
 

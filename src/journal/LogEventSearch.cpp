@@ -1,7 +1,7 @@
 #include "journal/LogEventSearch.h"
 
 #include "core/DataLayer.h"
-#include "core/LogDocumentText.h"
+#include "journal/LogDocumentText.h"
 #include "core/Tables.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"

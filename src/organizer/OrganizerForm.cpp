@@ -1,6 +1,6 @@
 #include "organizer/OrganizerForm.h"
 
-#include "organizer/FormButtons.h"
+#include "core/FormButtons.h"
 #include "platform/framework/FileManager.h"
 
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "organizer/OrganizerSelectList.h"
 
+#include "core/FormButtons.h"
 #include "core/SharedState.h"
-#include "organizer/FormButtons.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
 

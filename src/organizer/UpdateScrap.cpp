@@ -1,9 +1,9 @@
 #include "organizer/UpdateScrap.h"
 
 #include "core/DataLayer.h"
+#include "core/FormButtons.h"
 #include "core/SharedState.h"
 #include "core/StandardForm.h"
-#include "organizer/FormButtons.h"
 #include "organizer/RoomFor.h"
 #include "platform/framework/FileManager.h"
 

@@ -1,10 +1,10 @@
 #include "organizer/UpdateStickyNotes.h"
 
 #include "core/DataLayer.h"
+#include "core/FormButtons.h"
 #include "core/PreservedSettings.h"
 #include "core/SharedState.h"
 #include "core/StandardForm.h"
-#include "organizer/FormButtons.h"
 #include "organizer/RoomFor.h"
 #include "platform/framework/FileManager.h"
 #include "platform/runtime/DayNumbers.h"

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/CoreProcedures.h"
+#include "core/CreateJornixDatabase.h"
 #include "core/DataLayer.h"
 #include "core/Main.h"
 #include "core/MenuBarState.h"
 #include "core/PasswordHash.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
+#include "documents/SampleDocuments.h"
 #include "journal/JournalProcedures.h"
+#include "journal/LogDocumentText.h"
 #include "organizer/OrganizerProcedures.h"
 #include "reports/ReportsProcedures.h"
 
@@ -25,6 +28,8 @@ namespace jornix::test {
 // Every library's windows, registered as the program registers them.
 inline void RegisterEveryWindow()
 {
+    RegisterLogDocumentText();
+    SetSampleDocumentReader(LoadSampleDocument);
     UseMinimumPasswordLimits(true);
     WindowDescription::SetImageFolder(QStringLiteral(":/icons"));
     RegisterCoreProcedures();

@@ -1,11 +1,14 @@
 #include "core/CoreProcedures.h"
+#include "core/CreateJornixDatabase.h"
 #include "core/Main.h"
 #include "core/MenuBar.h"
 #include "core/MenuBarState.h"
 #include "core/PasswordHash.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
+#include "documents/SampleDocuments.h"
 #include "journal/JournalProcedures.h"
+#include "journal/LogDocumentText.h"
 #include "organizer/OrganizerProcedures.h"
 #include "platform/help/HelpViewer.h"
 #include "reports/ReportsProcedures.h"
@@ -94,6 +97,8 @@ private slots:
         });
         PreviousHandler = qInstallMessageHandler(HearMissingProcedures);
         // As main does.
+        RegisterLogDocumentText();
+        SetSampleDocumentReader(LoadSampleDocument);
         RegisterCoreProcedures();
         RegisterJournalProcedures();
         RegisterOrganizerProcedures();

@@ -8,12 +8,14 @@
 #include "core/MenuBarState.h"
 #include "core/OneTimeSetup.h"
 #include "core/PasswordHash.h"
-#include "core/ProgramGlobals.h"
 #include "core/Procedures.h"
+#include "core/ProgramGlobals.h"
 #include "core/SetTableFileNames.h"
 #include "core/SharedState.h"
 #include "core/SplashScreen.h"
+#include "documents/SampleDocuments.h"
 #include "journal/JournalProcedures.h"
+#include "journal/LogDocumentText.h"
 #include "organizer/OrganizerProcedures.h"
 #include "platform/help/HelpViewer.h"
 #include "reports/ReportsProcedures.h"
@@ -292,6 +294,8 @@ private slots:
         });
         SetHelpFolder(QStringLiteral(JORNIX_PROGRAM_DIR "/help"));
         // As main does.
+        RegisterLogDocumentText();
+        SetSampleDocumentReader(LoadSampleDocument);
         RegisterCoreProcedures();
         RegisterJournalProcedures();
         RegisterOrganizerProcedures();

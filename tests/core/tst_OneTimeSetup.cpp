@@ -5,9 +5,10 @@
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "core/SetDataPaths.h"
-#include "core/Tables.h"
-#include "DataFolder.h"
 #include "core/Procedures.h"
+#include "core/Tables.h"
+#include "documents/SampleDocuments.h"
+#include "DataFolder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/CommonDialogs.h"
@@ -243,7 +244,11 @@ private slots:
         SetFixedClock({});
     }
 
-    void initTestCase() { UseMinimumPasswordLimits(true); }
+    void initTestCase()
+    {
+        UseMinimumPasswordLimits(true);
+        SetSampleDocumentReader(LoadSampleDocument); // as the program does
+    }
     void cleanupTestCase() { EndProgramThreads(); }
 
     void theDataFolderIsRefusedAndNothingWritten_data()
@@ -520,6 +525,21 @@ private slots:
                                   stamp),
                  QList<QVariantList>({QVariantList({"Sample Task", today, today, 0, 0, 2, 0}) + stamped}));
         QCOMPARE(Count("REM:"), 0);
+    }
+
+    // The program hands the setup the documents layer's reader; without one the events come without notes.
+    void withoutAReaderOfSampleDocumentsTheSampleEventsComeWithoutNotes()
+    {
+        pointTablesAt(dataFolder_);
+        RegisterProcedure("ResetReportLayouts", [] {});
+        SetSampleDocumentReader({});
+        const DatabaseCreation made = CreateJornixDatabase({"PS", "Pat Sample", ""}, true);
+        SetSampleDocumentReader(LoadSampleDocument);
+        QVERIFY2(made.Ok(), qPrintable(made.failure));
+        const QString none = "The sample event \"%1\" has no notes: this version reads no sample documents.";
+        QCOMPARE(made.notes,
+                 QStringList({none.arg("Welcome to Jornix"), none.arg("Another Example Record")}));
+        QCOMPARE(Count("LOG:"), 2);
     }
 
     void anExistingRecordFileKeepsItsRecords_data()

@@ -2,9 +2,10 @@
 
 #include "DocumentEditor.h"
 
-#include "documents/DocumentSettings.h"
 #include "documents/MailMerge.h"
 #include "documents/RecOrders.h"
+#include "core/PreservedSettings.h"
+#include "core/ProgramGlobals.h"
 #include "platform/framework/IniSettings.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/store/Catalogue.h"
@@ -66,8 +67,8 @@ private slots:
     void init()
     {
         folder_ = std::make_unique<QTemporaryDir>();
-        ini_.Init(folder_->filePath("Jornix.ini"));
-        SetDocumentSettings(&ini_, folder_->path());
+        INIMgr.Init(folder_->filePath("Jornix.ini"));
+        GLO.DataPath = folder_->path() + "/"; // the program's data folder, where the saved expressions are kept
         catalogue_ = std::make_unique<Catalogue>();
         people_ = &catalogue_->AddTable("PPL:", "People", "People", FileAttribute::Create);
         people_->AddString("Name", 30).AddString("City", 30);
@@ -96,7 +97,7 @@ private slots:
         Start([this] { editor_->edit.Kill(); });
         editor_.reset();
         catalogue_.reset();
-        SetDocumentSettings(nullptr, {});
+        GLO.DataPath.clear();
         folder_.reset();
     }
     void cleanupTestCase() { EndProgramThreads(); }
@@ -386,7 +387,6 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> folder_;
-    IniSettings ini_;
     std::unique_ptr<Catalogue> catalogue_;
     Table* people_ = nullptr;
     std::unique_ptr<Editor> editor_;

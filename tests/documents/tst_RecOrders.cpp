@@ -2,9 +2,10 @@
 // Orders".
 
 #include "documents/BrowseFilter.h"
-#include "documents/DocumentSettings.h"
 #include "documents/RecOrders.h"
 #include "documents/UpdateRecOrders.h"
+#include "core/PreservedSettings.h"
+#include "core/ProgramGlobals.h"
 #include "platform/framework/IniSettings.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/store/Table.h"
@@ -43,8 +44,8 @@ private slots:
     void init()
     {
         folder_ = std::make_unique<QTemporaryDir>();
-        ini_.Init(folder_->filePath(QStringLiteral("Jornix.ini")));
-        SetDocumentSettings(&ini_, folder_->path());
+        INIMgr.Init(folder_->filePath(QStringLiteral("Jornix.ini")));
+        GLO.DataPath = folder_->path() + "/"; // the program's data folder, where the saved expressions are kept
     }
     void cleanup()
     {
@@ -54,7 +55,7 @@ private slots:
                 PostEvent(Event::CloseWindow, 0, window->Thread());
             WaitIdle();
         }
-        SetDocumentSettings(nullptr, {});
+        GLO.DataPath.clear();
         folder_.reset();
     }
     void cleanupTestCase() { EndProgramThreads(); }
@@ -340,11 +341,11 @@ private slots:
     void theWindowsKeepTheirPlacement()
     {
         QFETCH(QString, section);
-        ini_.WriteValue(section, "XPosit", 40);
-        ini_.WriteValue(section, "YPosit", 50);
-        ini_.WriteValue(section, "Width", 600);
-        ini_.WriteValue(section, "Height", 420);
-        ini_.WriteValue(section, "Maximize", QStringLiteral("No"));
+        INIMgr.WriteValue(section, "XPosit", 40);
+        INIMgr.WriteValue(section, "YPosit", 50);
+        INIMgr.WriteValue(section, "Width", 600);
+        INIMgr.WriteValue(section, "Height", 420);
+        INIMgr.WriteValue(section, "Maximize", QStringLiteral("No"));
         Start([&] {
             RecOrdersThread().request = Request::Insert;
             if (section == "BrowseFilter")
@@ -359,18 +360,18 @@ private slots:
         window->window.Root()->move(70, 80);
         PostEvent(Event::CloseWindow, 0, window->Thread());
         WaitIdle();
-        QCOMPARE(ini_.ReadValue(section, "XPosit"), QStringLiteral("70"));
-        QCOMPARE(ini_.ReadValue(section, "YPosit"), QStringLiteral("80"));
-        QCOMPARE(ini_.ReadValue(section, "Width"), QStringLiteral("600"));
-        QCOMPARE(ini_.ReadValue(section, "Maximize"), QStringLiteral("No"));
+        QCOMPARE(INIMgr.ReadValue(section, "XPosit"), QStringLiteral("70"));
+        QCOMPARE(INIMgr.ReadValue(section, "YPosit"), QStringLiteral("80"));
+        QCOMPARE(INIMgr.ReadValue(section, "Width"), QStringLiteral("600"));
+        QCOMPARE(INIMgr.ReadValue(section, "Maximize"), QStringLiteral("No"));
     }
 
     void aPlacementWithoutPositionLeavesTheWindowWhereTheLayoutPutsIt()
     {
-        ini_.WriteValue("BrowseFilter", "XPosit", 0);
-        ini_.WriteValue("BrowseFilter", "YPosit", 50);
-        ini_.WriteValue("BrowseFilter", "Width", 900);
-        ini_.WriteValue("BrowseFilter", "Height", 900);
+        INIMgr.WriteValue("BrowseFilter", "XPosit", 0);
+        INIMgr.WriteValue("BrowseFilter", "YPosit", 50);
+        INIMgr.WriteValue("BrowseFilter", "Width", 900);
+        INIMgr.WriteValue("BrowseFilter", "Height", 900);
         StartBrowse(1, Request::Select);
         WindowController* list = FindWindow("BrowseFilter");
         QVERIFY(list);
@@ -435,7 +436,6 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> folder_;
-    IniSettings ini_;
 };
 
 QTEST_MAIN(RecOrdersTest)

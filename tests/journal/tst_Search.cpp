@@ -7,6 +7,7 @@
 #include "core/SharedState.h"
 #include "documents/TXEdit.h"
 #include "journal/JournalProcedures.h"
+#include "journal/LogDocumentText.h"
 #include "journal/LogEventSearch.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/ReadTally.h"
@@ -113,6 +114,7 @@ class SearchTest : public QObject
 private slots:
     void initTestCase()
     {
+        RegisterLogDocumentText();
         folder = std::make_unique<test::WindowFolder>();
         QVERIFY(folder->Hold({RelationsLOG}));
         test::StartJournalTest([] {

@@ -3,6 +3,7 @@
 #include "core/DataLayer.h"
 #include "core/Procedures.h"
 #include "core/SetTableFileNames.h"
+#include "documents/SampleDocuments.h"
 #include "platform/framework/WindowController.h"
 #include "platform/reportengine/Formula.h"
 #include "platform/reportengine/LayoutFile.h"
@@ -196,7 +197,11 @@ class TestResetReportLayouts : public QObject
     }
 
 private slots:
-    void initTestCase() { UseMinimumPasswordLimits(true); }
+    void initTestCase()
+    {
+        UseMinimumPasswordLimits(true);
+        SetSampleDocumentReader(LoadSampleDocument); // as the program does
+    }
     void cleanupTestCase() { EndProgramThreads(); }
 
     void init()

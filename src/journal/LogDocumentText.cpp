@@ -1,5 +1,6 @@
-#include "core/LogDocumentText.h"
+#include "journal/LogDocumentText.h"
 
+#include "core/Tables.h"
 #include "documents/TXEdit.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/RichTextControl.h"
@@ -384,6 +385,16 @@ void AddLogDocumentText(Catalogue& catalogue, Table& logEvents)
         return WriteOf(columns, log, rowId, record);
     });
     logEvents.SetFileOpened([columns](Table& log) { FillMissingCopies(columns, log); });
+}
+
+void RegisterLogDocumentText()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    AddToJornixCatalogue(
+        [](Catalogue& catalogue) { AddLogDocumentText(catalogue, *catalogue.FindTable(QStringLiteral("LOG:"))); });
 }
 
 std::optional<QString> PlainTextOfDocument(const QByteArray& blob)

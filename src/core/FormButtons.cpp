@@ -1,13 +1,14 @@
-#include "organizer/FormButtons.h"
+#include "core/FormButtons.h"
 
 namespace jornix {
 
 FormButtons DescribeFormButtons(WindowDescription& window, const std::function<void()>& more,
-                                const QString& okText)
+                                const QString& okText, bool withHelp)
 {
     FormButtons buttons;
     window.Row([&] {
-        buttons.help = window.Button({}, QStringLiteral("help.gif")).Name(QStringLiteral("Help"));
+        if (withHelp)
+            buttons.help = window.Button({}, QStringLiteral("help.gif")).Name(QStringLiteral("Help"));
         if (more)
             more();
         window.Spacer();

@@ -29,6 +29,11 @@ inline constexpr std::array LogSearchFields{"LOG:LogDescription", "LOG:LogLocati
 // and the log events' searched texts the word indexes that keep a search from reading every event.
 void AddLogDocumentText(Catalogue& catalogue, Table& logEvents);
 
+// Adds the copies to Jornix's catalogue beside the log events (core/Tables.h): the program calls it at its
+// start, before anything reads the catalogue, and so does every test and benchmark that searches or writes
+// the copies. A second call does nothing.
+void RegisterLogDocumentText();
+
 // The plain text of a stored document as the document component converts it; nothing for bytes that are
 // no stored document.
 std::optional<QString> PlainTextOfDocument(const QByteArray& blob);

@@ -1,4 +1,4 @@
-#include "core/LogDocumentText.h"
+#include "journal/LogDocumentText.h"
 
 #include "core/DataLayer.h"
 #include "core/Tables.h"
@@ -192,6 +192,7 @@ class LogDocumentTextTest : public QObject
     }
 
 private slots:
+    void initTestCase() { RegisterLogDocumentText(); }
     void init()
     {
         folder = std::make_unique<test::DataFolder>();
