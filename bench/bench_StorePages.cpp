@@ -1,4 +1,4 @@
-// Keyed page reads over 100,000 records of an enciphered file: a list's first page, paging forward and
+// Keyed page reads over 100,000 records (1,000,000 with --million) of an enciphered file: a list's first page, paging forward and
 // backward in a key order with and without a filter, a page around a record just written, and pages in an
 // order that no key covers.
 #include "platform/store/Catalogue.h"
@@ -11,13 +11,14 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 using namespace jornix;
 
 namespace {
 
-constexpr int Records = 100000;
+int Records = 100000;
 constexpr int PageRows = 30;
 constexpr int Pages = 500;
 
@@ -47,6 +48,10 @@ void PageThrough(View& view, Direction direction, const char* what)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--million") == 0)
+            Records = 1000000;
+    }
     QTemporaryDir folder;
     SetOwnerPassword(QStringLiteral("BENCHM{00000000-0000-0000-0000-000000000000}BENCHM"), "salt of the benchmarks key");
     Catalogue catalogue;

@@ -26,15 +26,168 @@ qint64 Single(Table& table, const QString& sql)
     return statement && statement.Step() == SQLITE_ROW ? statement.Int64(0) : -1;
 }
 
+// A value as SQLite orders it, without a copy: NULL, then numbers, then texts and BLOBs by their bytes.
+struct ValueView
+{
+    int kind = 0; // 0 NULL, 1 number, 2 text, 3 BLOB
+    bool real = false;
+    qint64 integer = 0;
+    double number = 0;
+    const char* bytes = nullptr;
+    int size = 0;
+};
+
+ValueView ColumnView(sqlite3_stmt* statement, int column)
+{
+    ValueView value;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        value.kind = 1;
+        value.integer = sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        value.kind = 1;
+        value.real = true;
+        value.number = sqlite3_column_double(statement, column);
+        break;
+    case SQLITE_TEXT:
+        value.kind = 2;
+        value.bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        value.size = sqlite3_column_bytes(statement, column);
+        break;
+    case SQLITE_BLOB:
+        value.kind = 3;
+        value.bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        value.size = sqlite3_column_bytes(statement, column);
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+int CompareViews(const ValueView& a, const ValueView& b)
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    if (a.kind == 0)
+        return 0;
+    if (a.kind == 1) {
+        if (!a.real && !b.real)
+            return a.integer == b.integer ? 0 : (a.integer < b.integer ? -1 : 1);
+        const double x = a.real ? a.number : double(a.integer), y = b.real ? b.number : double(b.integer);
+        return x == y ? 0 : (x < y ? -1 : 1);
+    }
+    const int common = a.size && b.size ? std::memcmp(a.bytes, b.bytes, size_t(std::min(a.size, b.size))) : 0;
+    if (common != 0)
+        return common < 0 ? -1 : 1;
+    return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
+}
+
+// A kept row: its values' bytes held in one buffer, viewed by its terms.
+struct KeptRow
+{
+    qint64 rowId = 0;
+    std::vector<ValueView> values;
+    QByteArray bytes;
+};
+
+void Keep(sqlite3_stmt* statement, int columns, KeptRow& row)
+{
+    row.rowId = sqlite3_column_int64(statement, 0);
+    row.values.resize(size_t(columns));
+    row.bytes.clear();
+    std::vector<qsizetype> offsets(size_t(columns), -1);
+    for (int column = 0; column < columns; ++column) {
+        ValueView value = ColumnView(statement, 1 + column);
+        if (value.kind >= 2) {
+            offsets[size_t(column)] = row.bytes.size();
+            row.bytes.append(value.bytes, value.size);
+        }
+        row.values[size_t(column)] = value;
+    }
+    for (int column = 0; column < columns; ++column) {
+        if (offsets[size_t(column)] >= 0)
+            row.values[size_t(column)].bytes = row.bytes.constData() + offsets[size_t(column)];
+    }
+}
+
+// Steps the statement, keeping its first top.limit rows in the order; they come out in that order.
+bool KeepTop(sqlite3_stmt* statement, int columns, const PartedRead::Top& top,
+             std::vector<PartedRead::Row>& rows)
+{
+    const auto orderOf = [&](qint64 rowA, const auto& valueA, qint64 rowB, const auto& valueB) {
+        for (int term = 0; term < columns; ++term) {
+            if (const int order = CompareViews(valueA(term), valueB(term)))
+                return top.descending[size_t(term)] ? -order : order;
+        }
+        return rowA == rowB ? 0 : ((rowA < rowB) != top.rowIdDescending ? -1 : 1);
+    };
+    const auto before = [&](const KeptRow& a, const KeptRow& b) {
+        return orderOf(
+                   a.rowId, [&](int term) { return a.values[size_t(term)]; }, b.rowId,
+                   [&](int term) { return b.values[size_t(term)]; }) < 0;
+    };
+    // A heap whose front is the last row kept: a row after it is passed over without a copy.
+    std::vector<KeptRow> kept;
+    kept.reserve(size_t(top.limit) + 1);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (top.limit <= 0)
+            continue;
+        if (qsizetype(kept.size()) == top.limit) {
+            const KeptRow& last = kept.front();
+            if (orderOf(
+                    sqlite3_column_int64(statement, 0),
+                    [&](int term) { return ColumnView(statement, 1 + term); }, last.rowId,
+                    [&](int term) { return last.values[size_t(term)]; }) >= 0)
+                continue;
+            std::pop_heap(kept.begin(), kept.end(), before);
+            Keep(statement, columns, kept.back());
+        } else {
+            kept.emplace_back();
+            Keep(statement, columns, kept.back());
+        }
+        std::push_heap(kept.begin(), kept.end(), before);
+    }
+    std::sort_heap(kept.begin(), kept.end(), before);
+    for (const KeptRow& row : kept) {
+        PartedRead::Row out{row.rowId, {}};
+        out.values.reserve(columns);
+        for (const ValueView& value : row.values) {
+            switch (value.kind) {
+            case 1:
+                out.values << (value.real ? QVariant(value.number) : QVariant(value.integer));
+                break;
+            case 2:
+                out.values << QVariant(QString::fromUtf8(value.bytes, value.size));
+                break;
+            case 3:
+                out.values << QVariant(QByteArray(value.bytes, value.size));
+                break;
+            default:
+                out.values << QVariant();
+            }
+        }
+        rows.push_back(std::move(out));
+    }
+    return result == SQLITE_DONE;
+}
+
 // One part on its own connection; false when it could not be read.
 bool ReadPart(sqlite3* db, const QByteArray& sql, const QVariantList& values, int columns,
-              std::vector<PartedRead::Row>& rows)
+              std::vector<PartedRead::Row>& rows, const PartedRead::Top* top)
 {
     sqlite3_stmt* statement = nullptr;
     bool read = false;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK) {
         for (qsizetype index = 0; index < values.size(); ++index)
             BindValue(statement, int(index) + 1, values[index]);
+        if (top) {
+            read = KeepTop(statement, columns, *top, rows);
+            sqlite3_finalize(statement);
+            return read;
+        }
         int result;
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
             PartedRead::Row row{sqlite3_column_int64(statement, 0), {}};
@@ -80,7 +233,7 @@ int PartedRead::Parts()
 }
 
 Status PartedRead::Run(Table& table, const QString& sql, QVariantList values, int rangeAt, int columns,
-                       std::vector<std::vector<Row>>& parts, bool& ran)
+                       std::vector<std::vector<Row>>& parts, bool& ran, const Top* top)
 {
     ran = false;
     parts.clear();
@@ -119,7 +272,7 @@ Status PartedRead::Run(Table& table, const QString& sql, QVariantList values, in
                     part + 1 == count ? std::numeric_limits<qint64>::max() : lowest + (part + 1) * span - 1;
                 threads.emplace_back([&, part, own] {
                     done[size_t(part)] =
-                        ReadPart(connections[size_t(part)], text, own, columns, read[size_t(part)]);
+                        ReadPart(connections[size_t(part)], text, own, columns, read[size_t(part)], top);
                 });
             }
             for (std::thread& thread : threads)

@@ -37,10 +37,21 @@ public:
     // The parts read at once.
     static int Parts();
 
-    // The rows of every part, each part in the SELECT's own order. ran is false (and the parts empty) when
-    // the parts could not be read together; the caller then reads on the table's own connection.
+    // The first rows of an order (its values' terms, descending where told, then the row id) out of rows that
+    // come in no order: each part keeps them as its rows come, comparing each with the last it keeps, instead
+    // of a sort with LIMIT, whose bookkeeping costs more for each row than the row's reading.
+    struct Top
+    {
+        std::vector<bool> descending;
+        bool rowIdDescending = false;
+        qsizetype limit = 0;
+    };
+
+    // The rows of every part, each part in the SELECT's own order, or with top set its first top->limit
+    // rows in that order (the SELECT then orders nothing). ran is false (and the parts empty) when the parts
+    // could not be read together; the caller then reads on the table's own connection.
     static Status Run(Table& table, const QString& sql, QVariantList values, int rangeAt, int columns,
-                      std::vector<std::vector<Row>>& parts, bool& ran);
+                      std::vector<std::vector<Row>>& parts, bool& ran, const Top* top = nullptr);
 
     // SQLite's order of two values (NULL, numbers, texts by their UTF-8 bytes, BLOBs).
     static int Compare(const QVariant& a, const QVariant& b);

@@ -590,15 +590,19 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const 
     AddConditions(query, true);
     if (after && !after->IsEdge())
         query.conditions << PositionCondition(query, *after, fromEnd, false);
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table_.TableSql());
+    if (!query.conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
+    values = Keyset::Values(query.parameters);
+    // A part's rows come in no order: the part keeps the first of them itself (PartedRead::Top).
+    if (rangeAt)
+        return sql;
     QStringList order;
     for (const Term& term : terms_)
         order << query.Add(term.expression) +
                      (term.descending != fromEnd ? QStringLiteral(" DESC") : QString());
     order << (fromEnd ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table_.TableSql());
-    if (!query.conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (limited)
         sql += after ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?");
@@ -674,20 +678,20 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
     qsizetype read = 0;
     bool parted = false;
     if (seek && PartedRead::Worth(table_, true)) {
-        // The pass in parts of the row ids at once, each part's sort keeping as many rows, merged.
+        // The pass in parts of the row ids at once, each part keeping as many rows as they come, merged.
         int rangeAt = 0;
         QVariantList values;
         const QString sql = KeysetSql(back, true, values, &end, &rangeAt);
-        values << qint64(wanted);
+        PartedRead::Top top{{}, back, wanted};
+        for (const Term& term : terms_)
+            top.descending.push_back(term.descending != back);
         std::vector<std::vector<PartedRead::Row>> parts;
-        if (Status status = PartedRead::Run(table_, sql, values, rangeAt, int(terms_.size()), parts, parted);
+        if (Status status =
+                PartedRead::Run(table_, sql, values, rangeAt, int(terms_.size()), parts, parted, &top);
             !status)
             return status;
         if (parted) {
-            std::vector<bool> descending;
-            for (const Term& term : terms_)
-                descending.push_back(term.descending != back);
-            for (PartedRead::Row& row : PartedRead::Merge(parts, descending, back, wanted)) {
+            for (PartedRead::Row& row : PartedRead::Merge(parts, top.descending, back, wanted)) {
                 side.push_back(row.rowId);
                 end = {std::move(row.values), row.rowId};
                 ++read;

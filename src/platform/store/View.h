@@ -149,7 +149,8 @@ private:
         static QVariantList Values(const std::vector<SqlParameter>& parameters);
     } keyset_;
     // With after set (a sorted order's part): the row ids and the order's values, from the rows after it.
-    // With rangeAt set: the rows of a part of the row ids, whose bounds are the values from *rangeAt on.
+    // With rangeAt set: the rows of a part of the row ids, whose bounds are the values from *rangeAt on, in
+    // no order (the part keeps the first of them itself).
     QString KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after = nullptr,
                       int* rangeAt = nullptr) const;
     Status EnsureKeyset();

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 using namespace jornix;
 using namespace jornix::test;
 
@@ -69,6 +71,47 @@ Made Scattered(int num)
     return {num % 3 ? name : name.toUpper(), QStringLiteral("u%1").arg((num * 7907) % 100000), num % 50,
             double(num % 7)};
 }
+
+// The statements that read parts of a table on connections of their own (read-only ones), and the sorts
+// they ran: every connection opened while it lives is watched. The parts run on threads of their own.
+class PartSorts
+{
+public:
+    PartSorts()
+    {
+        watched = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&PartSorts::Watch));
+    }
+    ~PartSorts()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&PartSorts::Watch));
+        watched = nullptr;
+    }
+    PartSorts(const PartSorts&) = delete;
+    PartSorts& operator=(const PartSorts&) = delete;
+
+    std::atomic<int> parts{0}, sorts{0};
+
+private:
+    static inline std::atomic<PartSorts*> watched = nullptr;
+
+    static int Watch(sqlite3* db, char**, const void*)
+    {
+        if (sqlite3_db_readonly(db, "main") == 1)
+            sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &PartSorts::Ran, nullptr);
+        return SQLITE_OK;
+    }
+    static int Ran(unsigned, void*, void* statement, void*)
+    {
+        auto* handle = static_cast<sqlite3_stmt*>(statement);
+        PartSorts* work = watched;
+        if (work && QByteArray(sqlite3_sql(handle)).contains("rowid BETWEEN")) {
+            ++work->parts;
+            work->sorts += sqlite3_stmt_status(handle, SQLITE_STMTSTATUS_SORT, 0);
+        }
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -470,6 +513,50 @@ private slots:
                                     .arg(QLatin1String(screens[screen]))
                                     .arg(rows[0][screen])
                                     .arg(rows[1][screen])));
+    }
+
+    // An order that only a sort gives, over a table read in parts: each part keeps the screen's first rows
+    // as they come, without a sort of its rows (whose bookkeeping for every row costs more than its reading).
+    void aSortedOrdersScreensInPartsSortNoRows_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("backward");
+        QTest::newRow("first screens, a number descending then a number") << "-PEO:Score, PEO:Num" << false;
+        QTest::newRow("last screens, a number then a text in any case")
+            << "PEO:Score, -UPPER(PEO:Login)" << true;
+        QTest::newRow("first screens, a text as stored, descending") << "-PEO:Name" << false;
+    }
+    void aSortedOrdersScreensInPartsSortNoRows()
+    {
+        QFETCH(QString, sort);
+        QFETCH(bool, backward);
+        Table& people = test_->people;
+        QVERIFY(AddPeople(people, 100, 3000, Scattered));
+        QList<int> order; // read on the table's own connection
+        {
+            View whole(people);
+            QVERIFY(whole.SetOrder(sort));
+            std::vector<ViewRow> all;
+            QVERIFY(whole.Read({}, Direction::Forward, 5000, all));
+            order = Numbers(all);
+        }
+        constexpr int Screen = 20;
+        const qsizetype size = order.size();
+        const Direction direction = backward ? Direction::Backward : Direction::Forward;
+        PartSorts sorts; // before the parts' connections open
+        PartedRead::SetLeastPages(0);
+        View view(people);
+        QVERIFY(view.SetOrder(sort));
+        std::vector<ViewRow> screen, next;
+        QVERIFY(view.Read({}, direction, Screen, screen));
+        QCOMPARE(Numbers(screen), backward ? order.mid(size - Screen) : order.mid(0, Screen));
+        // Further on, from the values of the last row kept.
+        QVERIFY(view.Read(backward ? screen.front().position : screen.back().position, direction, 3 * Screen,
+                          next));
+        QCOMPARE(Numbers(next),
+                 backward ? order.mid(size - 4 * Screen, 3 * Screen) : order.mid(Screen, 3 * Screen));
+        QVERIFY2(sorts.parts > 0, "the order was not read in parts");
+        QCOMPARE(sorts.sorts.load(), 0);
     }
 
     // Pages taken from either end, from rows in the middle and across the parts of the order read so far
