@@ -4,6 +4,7 @@
 #include "core/SharedState.h"
 #include "core/StandardList.h"
 #include "core/UpdateUser.h"
+#include "platform/framework/UpdateButtons.h"
 
 namespace jornix {
 
@@ -42,7 +43,8 @@ public:
 
     ManageUsersWindow() : StandardList(QStringLiteral("ManageUsers"), QStringLiteral("Manage User"))
     {
-        int list = 0, insertButton = 0, changeButton = 0, deleteButton = 0, helpButton = 0;
+        int list = 0, helpButton = 0;
+        UpdateButtons updates;
         DescribeHeading(QStringLiteral("Manage Users"));
         list = window
                    .List({{QStringLiteral("Login ID"), QStringLiteral("@s30"), Qt::AlignLeft},
@@ -53,14 +55,9 @@ public:
                    .Name(QStringLiteral("List"));
         window.Buttons([&] {
             helpButton = window.Button(QString(), QStringLiteral("help.gif")).Name(QStringLiteral("Help"));
-            insertButton = window.Button(QStringLiteral("&Insert"), QStringLiteral("WIZINS.gif"))
-                               .Name(QStringLiteral("Insert"));
-            changeButton = window.Button(QStringLiteral("&Change"), QStringLiteral("WIZEDIT.gif"))
-                               .Name(QStringLiteral("Change"));
-            deleteButton = window.Button(QStringLiteral("&Delete"), QStringLiteral("WIZDEL.gif"))
-                               .Name(QStringLiteral("Delete"));
+            updates = DescribeUpdateButtons(window);
         });
-        brw.deleteButton = deleteButton;
+        brw.deleteButton = updates.remove;
         // Administrators only, with every right over the users; the others are refused.
         usersLevel_ = CurrentUserIsAdmin ? 2 : 0;
         CheckAccess(usersLevel_, QStringLiteral("Users"));
@@ -70,7 +67,7 @@ public:
         KeepMinimumSize();
         SetHelp(QStringLiteral("manageuser.htm"), helpButton);
         SetList(brw, view, *RelationsUSR, list);
-        list_->SetButtons({.insert = insertButton, .change = changeButton, .remove = deleteButton});
+        list_->SetButtons({.insert = updates.insert, .change = updates.change, .remove = updates.remove});
         SetForm([] { UpdateUser(); });
     }
 

@@ -11,6 +11,7 @@
 #include "core/SharedState.h"
 #include "core/StandardList.h"
 #include "platform/framework/ListLocator.h"
+#include "platform/framework/UpdateButtons.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/DayNumbers.h"
 #include "platform/runtime/MessageBox.h"
@@ -81,7 +82,8 @@ public:
 
     SetupProgramWindow() : StandardList(QStringLiteral("SetupProgram"), QStringLiteral("Program Setup"))
     {
-        int list = 0, insertButton = 0, changeButton = 0, deleteButton = 0, helpButton = 0;
+        int list = 0, helpButton = 0;
+        UpdateButtons updates;
         DescribeHeading(QStringLiteral("Program Setup"));
         const int sheet = window.Sheet([&] {
             window.Tab(QStringLiteral("General"), [&] { DescribeGeneral(); });
@@ -101,14 +103,7 @@ public:
                            .Tip(QStringLiteral("Browsing Records"))
                            .Name(QStringLiteral("List"))
                            .Stretch();
-                window.Buttons([&] {
-                    insertButton = window.Button(QStringLiteral("&Insert"), QStringLiteral("WIZINS.gif"))
-                                       .Name(QStringLiteral("Insert"));
-                    changeButton = window.Button(QStringLiteral("&Change"), QStringLiteral("WIZEDIT.gif"))
-                                       .Name(QStringLiteral("Change"));
-                    deleteButton = window.Button(QStringLiteral("&Delete"), QStringLiteral("WIZDEL.gif"))
-                                       .Name(QStringLiteral("Delete"));
-                });
+                window.Buttons([&] { updates = DescribeUpdateButtons(window); });
                 miscText1 = window.Text({}).Name(QStringLiteral("MiscFieldsText"));
                 miscText2 = window.Text({}).Name(QStringLiteral("MiscFieldsFlexibility"));
                 window.Text(
@@ -144,7 +139,7 @@ public:
         KeepMinimumSize();
         SetHelp(QStringLiteral("programsetup.htm"), helpButton);
         SetList(brw, view, *RelationsMSC, list);
-        list_->SetButtons({.insert = insertButton, .change = changeButton, .remove = deleteButton});
+        list_->SetButtons({.insert = updates.insert, .change = updates.change, .remove = updates.remove});
         SetForm([] { CallProcedure(QStringLiteral("UpdateMiscFields")); });
     }
 

@@ -5,6 +5,7 @@
 #include "documents/UpdateRecOrders.h"
 #include "platform/framework/BrowseList.h"
 #include "platform/framework/ListLocator.h"
+#include "platform/framework/UpdateButtons.h"
 #include "platform/store/Table.h"
 #include "platform/store/View.h"
 
@@ -75,12 +76,10 @@ public:
         window.Buttons([&] {
             selectButton = window.Button(QStringLiteral("&Select"), QStringLiteral("OKButton.gif"))
                                .Name(QStringLiteral("Select"));
-            insertButton = window.Button(QStringLiteral("&Insert"), QStringLiteral("WIZINS.gif"))
-                               .Name(QStringLiteral("Insert"));
-            changeButton = window.Button(QStringLiteral("&Change"), QStringLiteral("WIZEDIT.gif"))
-                               .Name(QStringLiteral("Change"));
-            deleteButton = window.Button(QStringLiteral("&Delete"), QStringLiteral("WIZDEL.gif"))
-                               .Name(QStringLiteral("Delete"));
+            const UpdateButtons updates = DescribeUpdateButtons(window);
+            insertButton = updates.insert;
+            changeButton = updates.change;
+            deleteButton = updates.remove;
             window.Spacer();
             closeButton = window.Button(QStringLiteral("Close"), QStringLiteral("CancelButton.gif"))
                               .Name(QStringLiteral("Close"));

@@ -307,14 +307,22 @@ bool EventEditorCommands::Run(int control)
         return false;
     if (!window_.IsEnabled(control))
         return true;
-    RichTextControl* text = txEdit->TextControl();
-    switch (found->second.first) {
+    const auto [command, value] = found->second;
+    // Select Scrap and Help are none of these: they are the form's.
+    return runFileCommand(command, *txEdit) || runEditCommand(command, value, *txEdit) ||
+           runFormatCommand(command, *txEdit) || runTableCommand(command, *txEdit);
+}
+
+// New, Import, Export, printing and Exit.
+bool EventEditorCommands::runFileCommand(EditorCommand command, TXEdit& txEdit)
+{
+    switch (command) {
     case C::New:
         if (ShowMessageBox(MessageButton::Yes | MessageButton::No, MessageIcon::Question,
                            QStringLiteral("Clear Log Notes?"),
                            QStringLiteral("Do you want to clear the contents of the Log Notes?"),
                            MessageButton::Yes) == MessageButton::Yes)
-            txEdit->NewDocument(1);
+            txEdit.NewDocument(1);
         break;
     case C::Import:
         if (ShowMessageBox(MessageButton::Yes | MessageButton::No, MessageIcon::Question,
@@ -322,151 +330,180 @@ bool EventEditorCommands::Run(int control)
                            QStringLiteral("Importing a file will replace the exiting Log Note. Do you want "
                                           "to lose the current contents of the Log Note?"),
                            MessageButton::Yes) == MessageButton::Yes) {
-            txEdit->LoadFile({}, {}, 1, 1);
+            txEdit.LoadFile({}, {}, 1, 1);
             if (onImported)
                 onImported(); // also after Cancel in the file dialog
         }
         break;
     case C::Export:
-        txEdit->SaveAs(QStringLiteral("RTF Format (*.rtf)|*.RTF|TX Format (*.tx,*.txd))|*.TX;*.TXD|Text "
-                                      "Document (*.txt)|*.TXT"),
-                       0);
+        txEdit.SaveAs(QStringLiteral("RTF Format (*.rtf)|*.RTF|TX Format (*.tx,*.txd))|*.TX;*.TXD|Text "
+                                     "Document (*.txt)|*.TXT"),
+                      0);
         break;
     case C::PageSetup:
-        txEdit->PageSetup();
+        txEdit.PageSetup();
         break;
     case C::PrinterSetup:
         AskPrinter(ProgramPrinter(), QStringLiteral("Printer Setup"));
         break;
     case C::PrintDocument:
-        txEdit->PrintDocument(0);
+        txEdit.PrintDocument(0);
         break;
     case C::Exit:
         if (onExit)
             onExit();
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The clipboard, undo, find and replace, spelling and the view; value: a Zoom item's percent.
+bool EventEditorCommands::runEditCommand(EditorCommand command, int value, TXEdit& txEdit)
+{
+    switch (command) {
     case C::Undo:
-        txEdit->Undo();
+        txEdit.Undo();
         break;
     case C::Redo:
-        txEdit->Redo();
+        txEdit.Redo();
         break;
     case C::Cut:
-        txEdit->Cut();
+        txEdit.Cut();
         break;
     case C::Copy:
-        txEdit->Copy();
+        txEdit.Copy();
         break;
     case C::Paste:
-        txEdit->Paste();
+        txEdit.Paste();
         break;
     case C::SelectAll:
-        txEdit->SelectAll();
+        txEdit.SelectAll();
         break;
     case C::Find:
-        txEdit->FindDialog();
+        txEdit.FindDialog();
         break;
     case C::Replace:
-        txEdit->ReplaceDialog();
+        txEdit.ReplaceDialog();
         break;
     case C::SpellCheck:
-        txEdit->SpellCheck();
+        txEdit.SpellCheck();
         break;
     case C::ShowHide:
-        txEdit->SetControlChars(0, 1);
+        txEdit.SetControlChars(0, 1);
         break;
     case C::Zoom:
-        setZoom(found->second.second);
-        break;
-    case C::InsertDateTime:
-        txEdit->InsertDateTime();
-        break;
-    case C::InsertImage:
-        txEdit->InsertImage(1, 1);
-        break;
-    case C::InsertObject:
-        txEdit->InsertObject(1);
-        break;
-    case C::FormatImage:
-        txEdit->ImageAttributes();
-        break;
-    case C::InsertTextFile:
-        txEdit->InsertTextFile();
-        break;
-    case C::Font:
-        txEdit->FontDialog();
-        break;
-    case C::Paragraph:
-        txEdit->ParagraphDialog();
-        break;
-    case C::BulletsAndNumbering:
-        txEdit->BulletsAndNumbering();
-        break;
-    case C::Tabs:
-        txEdit->TabDialog();
-        break;
-    case C::EditStyles:
-        txEdit->StyleDialog();
-        break;
-    case C::AlignLeft:
-        text->SetAlignment(0);
-        break;
-    case C::AlignCenter:
-        text->SetAlignment(2);
-        break;
-    case C::AlignRight:
-        text->SetAlignment(1);
-        break;
-    case C::AlignJustified:
-        text->SetAlignment(3);
-        break;
-    case C::InsertTable:
-        txEdit->InsertTable();
-        break;
-    case C::InsertColumnLeft:
-        txEdit->InsertColumnLeft();
-        break;
-    case C::InsertColumnRight:
-        txEdit->InsertColumnRight();
-        break;
-    case C::InsertRowAbove:
-        txEdit->InsertRowAbove();
-        break;
-    case C::InsertRowBelow:
-        txEdit->InsertRowBelow();
-        break;
-    case C::DeleteTable:
-        txEdit->DeleteTable(text->TableAtInputPos());
-        break;
-    case C::DeleteColumns:
-        txEdit->DeleteColumns();
-        break;
-    case C::DeleteRows:
-        txEdit->DeleteRows();
-        break;
-    case C::SelectTable:
-        txEdit->SelectTable(text->TableAtInputPos());
-        break;
-    case C::TableProperties:
-        txEdit->TableProperties();
-        break;
-    case C::GridLines:
-        txEdit->SetGridLines(0, 1);
-        break;
-    case C::ForeColor:
-        txEdit->ChooseForeColor();
-        break;
-    case C::BackColor:
-        txEdit->ChooseBackColor();
-        break;
-    case C::DecreaseIndent:
-        txEdit->DecreaseIndent();
-        break;
-    case C::IncreaseIndent:
-        txEdit->IncreaseIndent();
+        setZoom(value);
         break;
     default:
-        // Select Scrap and Help are the form's.
+        return false;
+    }
+    return true;
+}
+
+// What inserts into the text and formats it.
+bool EventEditorCommands::runFormatCommand(EditorCommand command, TXEdit& txEdit)
+{
+    switch (command) {
+    case C::InsertDateTime:
+        txEdit.InsertDateTime();
+        break;
+    case C::InsertImage:
+        txEdit.InsertImage(1, 1);
+        break;
+    case C::InsertObject:
+        txEdit.InsertObject(1);
+        break;
+    case C::FormatImage:
+        txEdit.ImageAttributes();
+        break;
+    case C::InsertTextFile:
+        txEdit.InsertTextFile();
+        break;
+    case C::Font:
+        txEdit.FontDialog();
+        break;
+    case C::Paragraph:
+        txEdit.ParagraphDialog();
+        break;
+    case C::BulletsAndNumbering:
+        txEdit.BulletsAndNumbering();
+        break;
+    case C::Tabs:
+        txEdit.TabDialog();
+        break;
+    case C::EditStyles:
+        txEdit.StyleDialog();
+        break;
+    case C::AlignLeft:
+        txEdit.TextControl()->SetAlignment(0);
+        break;
+    case C::AlignCenter:
+        txEdit.TextControl()->SetAlignment(2);
+        break;
+    case C::AlignRight:
+        txEdit.TextControl()->SetAlignment(1);
+        break;
+    case C::AlignJustified:
+        txEdit.TextControl()->SetAlignment(3);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Tables, colours and indents.
+bool EventEditorCommands::runTableCommand(EditorCommand command, TXEdit& txEdit)
+{
+    switch (command) {
+    case C::InsertTable:
+        txEdit.InsertTable();
+        break;
+    case C::InsertColumnLeft:
+        txEdit.InsertColumnLeft();
+        break;
+    case C::InsertColumnRight:
+        txEdit.InsertColumnRight();
+        break;
+    case C::InsertRowAbove:
+        txEdit.InsertRowAbove();
+        break;
+    case C::InsertRowBelow:
+        txEdit.InsertRowBelow();
+        break;
+    case C::DeleteTable:
+        txEdit.DeleteTable(txEdit.TextControl()->TableAtInputPos());
+        break;
+    case C::DeleteColumns:
+        txEdit.DeleteColumns();
+        break;
+    case C::DeleteRows:
+        txEdit.DeleteRows();
+        break;
+    case C::SelectTable:
+        txEdit.SelectTable(txEdit.TextControl()->TableAtInputPos());
+        break;
+    case C::TableProperties:
+        txEdit.TableProperties();
+        break;
+    case C::GridLines:
+        txEdit.SetGridLines(0, 1);
+        break;
+    case C::ForeColor:
+        txEdit.ChooseForeColor();
+        break;
+    case C::BackColor:
+        txEdit.ChooseBackColor();
+        break;
+    case C::DecreaseIndent:
+        txEdit.DecreaseIndent();
+        break;
+    case C::IncreaseIndent:
+        txEdit.IncreaseIndent();
+        break;
+    default:
         return false;
     }
     return true;

@@ -113,6 +113,11 @@ public:
 private:
     void add(int control, EditorCommand command, int value = 0);
     void setZoom(int percent);
+    // The commands by their menus: each carries out its own and says whether the command was one of them.
+    bool runFileCommand(EditorCommand command, TXEdit& txEdit);
+    bool runEditCommand(EditorCommand command, int value, TXEdit& txEdit);
+    bool runFormatCommand(EditorCommand command, TXEdit& txEdit);
+    bool runTableCommand(EditorCommand command, TXEdit& txEdit);
 
     WindowDescription& window_;
     std::function<TXEdit*()> txEdit_;

@@ -8,6 +8,7 @@
 #include "core/SharedState.h"
 #include "core/StandardList.h"
 #include "platform/framework/FileManager.h"
+#include "platform/framework/UpdateButtons.h"
 #include "platform/runtime/PrivateFiles.h"
 #include "platform/runtime/TrailingBlanks.h"
 #include "platform/store/Table.h"
@@ -169,12 +170,13 @@ public:
             window.Spacer();
             copyButton = window.Button(QStringLiteral("&Copy"), QStringLiteral("WIZDITTO.gif"))
                              .Tip(QStringLiteral("Copy Selected Report Layout"));
-            insertButton = window.Button(QStringLiteral("&Insert"), QStringLiteral("WIZINS.gif"))
-                               .Tip(QStringLiteral("Insert New Report Layout"));
-            changeButton = window.Button(QStringLiteral("&Change"), QStringLiteral("WIZEDIT.gif"))
-                               .Tip(QStringLiteral("Edit Selected Report Layout"));
-            deleteButton = window.Button(QStringLiteral("&Delete"), QStringLiteral("WIZDEL.gif"))
-                               .Tip(QStringLiteral("Delete Selected Report Layout"));
+            const UpdateButtons updates =
+                DescribeUpdateButtons(window, {.insert = QStringLiteral("Insert New Report Layout"),
+                                               .change = QStringLiteral("Edit Selected Report Layout"),
+                                               .remove = QStringLiteral("Delete Selected Report Layout")});
+            insertButton = updates.insert;
+            changeButton = updates.change;
+            deleteButton = updates.remove;
             helpButton = window.Button({}, QStringLiteral("help.gif")).Name(QStringLiteral("Help"));
         });
         SetArea(CurrentUserAccess[AccessArea::ReportDesigns], QStringLiteral("Report Designs"));

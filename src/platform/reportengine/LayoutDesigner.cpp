@@ -2,6 +2,7 @@
 
 #include "platform/reportengine/LayoutCanvas.h"
 #include "platform/reportengine/LayoutFile.h"
+#include "platform/reportengine/LayoutIcons.h"
 #include "platform/reportengine/LayoutSketch.h"
 #include "platform/reportengine/ObjectPropertiesPanel.h"
 #include "platform/reportengine/PrinterOutput.h"
@@ -23,8 +24,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSplitter>
@@ -43,8 +42,6 @@ constexpr int TaskControl = 1;
 // Sample records the preview prints: a few rows of a list, one card, a sheet of labels.
 constexpr int SampleRows = 3;
 constexpr int MaxSampleLabels = 100;
-
-const char* const LayerNames[] = {"Every page", "Cover page", "First page", "Following pages"};
 
 // Qt's page set-up hands its choice to the printer only when it runs its own event loop (exec()), which the
 // program never does: the choice is read from its controls instead, when they are there.
@@ -75,93 +72,6 @@ QPageLayout ChosenPageLayout(const QPageSetupDialog& dialog, const QPageLayout& 
         size, across ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(margins[0]->value(), margins[1]->value(), margins[2]->value(), margins[3]->value()), unit);
     return chosen.isValid() ? chosen : fallback;
-}
-
-// The pictures of the object commands, drawn so that they match at any size.
-QIcon KindIcon(ObjectKind kind)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x2e, 0x34, 0x36), accent(0x34, 0x65, 0xa4), light(0xdb, 0xe6, 0xf4);
-    painter.setPen(QPen(ink, 2));
-    switch (kind) {
-    case ObjectKind::Text: {
-        QFont font(QStringLiteral("Serif"));
-        font.setPixelSize(26);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(accent);
-        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("T"));
-        break;
-    }
-    case ObjectKind::Line:
-        painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(5, 27, 27, 5);
-        break;
-    case ObjectKind::Rectangle:
-        painter.setBrush(light);
-        painter.setPen(QPen(accent, 2.5));
-        painter.drawRect(QRectF(4.5, 7.5, 23, 17));
-        break;
-    case ObjectKind::Picture: {
-        painter.setBrush(QColor(0xfc, 0xe9, 0x4f));
-        painter.setPen(QPen(ink, 1.5));
-        painter.drawRect(QRectF(3.5, 5.5, 25, 21));
-        painter.setBrush(QColor(0x73, 0xd2, 0x16));
-        QPainterPath hills;
-        hills.moveTo(4, 26);
-        hills.lineTo(13, 14);
-        hills.lineTo(19, 21);
-        hills.lineTo(23, 17);
-        hills.lineTo(28, 26);
-        hills.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.drawPath(hills);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QPointF(22, 11), 2.5, 2.5);
-        break;
-    }
-    case ObjectKind::Barcode:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        for (int x = 4, bar = 0; x < 28; ++bar) {
-            const int width = 1 + (bar * 5) % 3;
-            if (bar % 2 == 0)
-                painter.drawRect(x, 6, width, 20);
-            x += width;
-        }
-        break;
-    case ObjectKind::Table:
-        painter.setBrush(Qt::white);
-        painter.setPen(QPen(accent, 1.5));
-        painter.drawRect(QRectF(3.5, 5.5, 25, 21));
-        painter.fillRect(QRectF(4, 6, 24, 6), light);
-        painter.drawLine(QPointF(4, 12), QPointF(28, 12));
-        painter.drawLine(QPointF(4, 19), QPointF(28, 19));
-        painter.drawLine(QPointF(12.5, 6), QPointF(12.5, 26));
-        painter.drawLine(QPointF(20.5, 6), QPointF(20.5, 26));
-        break;
-    }
-    return QIcon(pixmap);
-}
-
-// Two overlapping sheets, the front or the back one highlighted.
-QIcon OrderIcon(bool front)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x2e, 0x34, 0x36), accent(0x34, 0x65, 0xa4);
-    const QRectF back(4.5, 4.5, 16, 16), forward(11.5, 11.5, 16, 16);
-    painter.setPen(QPen(ink, 1.5));
-    painter.setBrush(front ? QColor(Qt::white) : accent);
-    painter.drawRect(back);
-    painter.setBrush(front ? accent : QColor(Qt::white));
-    painter.drawRect(forward);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -262,182 +172,6 @@ void LayoutDesigner::Load()
     QString printerError;
     if (!job_.printer.Read(printerPath_, printerError))
         messageLabel_->setText(printerError);
-}
-
-QAction* LayoutDesigner::Action(const QString& name, const QString& text, const QKeySequence& key,
-                                const QIcon& icon, int prohibitedBy)
-{
-    if (prohibitedBy && job_.prohibitedActions.contains(prohibitedBy))
-        return nullptr;
-    auto* action = new QAction(icon, text, this);
-    action->setObjectName(name);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    addAction(action);
-    return action;
-}
-
-QAction* LayoutDesigner::Task(const QString& name, const QString& text, const QKeySequence& key,
-                              const QIcon& icon, std::function<void()> task, int prohibitedBy)
-{
-    QAction* action = Action(name, text, key, icon, prohibitedBy);
-    if (action)
-        connect(action, &QAction::triggered, this, [this, task] { RunTask(task); });
-    return action;
-}
-
-void LayoutDesigner::BuildActions()
-{
-    QStyle* style = QApplication::style();
-    // The standard keys of the desktop, written out: a desktop without them would leave these keys free.
-    Task(
-        QStringLiteral("actionNew"), QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N),
-        style->standardIcon(QStyle::SP_FileIcon), [this] { NewLayout(); }, DesignerAction::New);
-    Task(
-        QStringLiteral("actionOpen"), QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
-        style->standardIcon(QStyle::SP_DialogOpenButton), [this] { OpenLayout(); }, DesignerAction::Open);
-    Task(QStringLiteral("actionSave"), QStringLiteral("&Save"), QKeySequence::Save,
-         style->standardIcon(QStyle::SP_DialogSaveButton), [this] { Save(); });
-    Task(
-        QStringLiteral("actionSaveAs"), QStringLiteral("Save &As..."),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), {}, [this] { SaveAs(); }, DesignerAction::SaveAs);
-    Task(QStringLiteral("actionPageSetup"), QStringLiteral("Page Set&up..."), {}, {},
-         [this] { PageSetUp(); });
-    Task(QStringLiteral("actionPrinter"), QStringLiteral("P&rinter..."), {}, {}, [this] { ChoosePrinter(); });
-    Task(QStringLiteral("actionPreview"), QStringLiteral("Pre&view"), QKeySequence(Qt::CTRL | Qt::Key_F2),
-         style->standardIcon(QStyle::SP_FileDialogContentsView), [this] { Preview(); });
-    if (!Task(
-            QStringLiteral("actionExit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), {},
-            [this] { RequestClose(); }, DesignerAction::Exit))
-        Task(QStringLiteral("actionClose"), QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W),
-             style->standardIcon(QStyle::SP_DialogCloseButton), [this] { RequestClose(); });
-
-    undo_ = document_.UndoStack().createUndoAction(this, QStringLiteral("&Undo"));
-    undo_->setObjectName(QStringLiteral("actionUndo"));
-    undo_->setShortcut(QKeySequence::Undo);
-    undo_->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
-    redo_ = document_.UndoStack().createRedoAction(this, QStringLiteral("&Redo"));
-    redo_->setObjectName(QStringLiteral("actionRedo"));
-    redo_->setShortcut(QKeySequence::Redo);
-    redo_->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
-    addAction(undo_);
-    addAction(redo_);
-
-    const auto copy = [this] {
-        const QByteArray data = document_.CopySelection();
-        if (data.isEmpty())
-            return false;
-        auto* mime = new QMimeData;
-        mime->setData(LayoutObjectsMimeType, data);
-        QGuiApplication::clipboard()->setMimeData(mime);
-        return true;
-    };
-    connect(Action(QStringLiteral("actionCut"), QStringLiteral("Cu&t"), QKeySequence::Cut, {}),
-            &QAction::triggered, this, [this, copy] {
-                if (copy())
-                    document_.DeleteSelection();
-            });
-    connect(Action(QStringLiteral("actionCopy"), QStringLiteral("&Copy"), QKeySequence::Copy, {}),
-            &QAction::triggered, this, copy);
-    connect(Action(QStringLiteral("actionPaste"), QStringLiteral("&Paste"), QKeySequence::Paste, {}),
-            &QAction::triggered, this, [this] {
-                const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-                if (!mime || !mime->hasFormat(LayoutObjectsMimeType) ||
-                    !document_.Paste(mime->data(LayoutObjectsMimeType)))
-                    messageLabel_->setText(QStringLiteral("The clipboard holds no objects of a layout."));
-            });
-    connect(Action(QStringLiteral("actionDelete"), QStringLiteral("&Delete"), QKeySequence::Delete,
-                   style->standardIcon(QStyle::SP_TrashIcon)),
-            &QAction::triggered, &document_, &LayoutDocument::DeleteSelection);
-    connect(
-        Action(QStringLiteral("actionSelectAll"), QStringLiteral("Select &All"), QKeySequence::SelectAll, {}),
-        &QAction::triggered, &document_, &LayoutDocument::SelectAll);
-
-    const struct
-    {
-        ObjectKind kind;
-        const char* name;
-        const char* text;
-    } kinds[] = {{ObjectKind::Text, "actionInsertText", "&Text"},
-                 {ObjectKind::Line, "actionInsertLine", "&Line"},
-                 {ObjectKind::Rectangle, "actionInsertRectangle", "&Rectangle"},
-                 {ObjectKind::Picture, "actionInsertPicture", "&Picture"},
-                 {ObjectKind::Barcode, "actionInsertBarcode", "&Barcode"},
-                 {ObjectKind::Table, "actionInsertTable", "T&able"}};
-    for (const auto& entry : kinds) {
-        QAction* action =
-            Action(QLatin1String(entry.name), QLatin1String(entry.text), {}, KindIcon(entry.kind));
-        // A list project has one table, which carries its records.
-        connect(action, &QAction::triggered, this, [this, kind = entry.kind] { Insert(kind); });
-    }
-
-    connect(Action(QStringLiteral("actionBringToFront"), QStringLiteral("Bring to &Front"),
-                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight), OrderIcon(true)),
-            &QAction::triggered, &document_, &LayoutDocument::BringToFront);
-    connect(Action(QStringLiteral("actionSendToBack"), QStringLiteral("Send to &Back"),
-                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft), OrderIcon(false)),
-            &QAction::triggered, &document_, &LayoutDocument::SendToBack);
-    connect(Action(QStringLiteral("actionBringForward"), QStringLiteral("Bring F&orward"),
-                   QKeySequence(Qt::CTRL | Qt::Key_BracketRight), {}),
-            &QAction::triggered, &document_, &LayoutDocument::BringForward);
-    connect(Action(QStringLiteral("actionSendBackward"), QStringLiteral("Send Back&ward"),
-                   QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), {}),
-            &QAction::triggered, &document_, &LayoutDocument::SendBackward);
-
-    // The arrow keys move the selection by a grid step, with Shift they resize it; with Alt by a tenth of a
-    // millimetre. They act while the page has the focus, so that the entries keep their own keys.
-    const struct
-    {
-        const char* name;
-        const char* text;
-        QKeyCombination key;
-        double dx, dy;
-        bool resize;
-    } nudges[] = {{"actionMoveLeft", "Move Left", QKeyCombination(Qt::Key_Left), -1, 0, false},
-                  {"actionMoveRight", "Move Right", QKeyCombination(Qt::Key_Right), 1, 0, false},
-                  {"actionMoveUp", "Move Up", QKeyCombination(Qt::Key_Up), 0, -1, false},
-                  {"actionMoveDown", "Move Down", QKeyCombination(Qt::Key_Down), 0, 1, false},
-                  {"actionNarrower", "Narrower", Qt::SHIFT | Qt::Key_Left, -1, 0, true},
-                  {"actionWider", "Wider", Qt::SHIFT | Qt::Key_Right, 1, 0, true},
-                  {"actionShorter", "Shorter", Qt::SHIFT | Qt::Key_Up, 0, -1, true},
-                  {"actionTaller", "Taller", Qt::SHIFT | Qt::Key_Down, 0, 1, true}};
-    for (const auto& nudge : nudges) {
-        QAction* action =
-            Action(QLatin1String(nudge.name), QLatin1String(nudge.text), QKeySequence(nudge.key), {});
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this,
-                [this, dx = nudge.dx, dy = nudge.dy, resize = nudge.resize] { Nudge(dx, dy, resize); });
-        QAction* fine = Action(
-            QLatin1String(nudge.name) + QStringLiteral("Fine"),
-            QLatin1String(nudge.text) + QStringLiteral(" a Little"),
-            QKeySequence(QKeyCombination(nudge.key.keyboardModifiers() | Qt::AltModifier, nudge.key.key())),
-            {});
-        fine->setShortcutContext(Qt::WidgetShortcut);
-        connect(fine, &QAction::triggered, this, [this, dx = nudge.dx, dy = nudge.dy, resize = nudge.resize] {
-            Nudge(dx / LayoutCanvas::GridStep / 10, dy / LayoutCanvas::GridStep / 10, resize);
-        });
-    }
-
-    connect(Action(QStringLiteral("actionZoomIn"), QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, {}),
-            &QAction::triggered, this, [this] { SetZoom(canvas_->Zoom() * 1.25); });
-    connect(Action(QStringLiteral("actionZoomOut"), QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, {}),
-            &QAction::triggered, this, [this] { SetZoom(canvas_->Zoom() / 1.25); });
-    connect(Action(QStringLiteral("actionActualSize"), QStringLiteral("&Actual Size"),
-                   QKeySequence(Qt::CTRL | Qt::Key_0), {}),
-            &QAction::triggered, this, [this] { SetZoom(1); });
-    connect(Action(QStringLiteral("actionFitWidth"), QStringLiteral("Fit &Width"), {}, {}),
-            &QAction::triggered, this, [this] { SetZoom(canvas_->FitWidthZoom()); });
-    QAction* snap = Action(QStringLiteral("actionSnapToGrid"), QStringLiteral("&Snap to Grid"),
-                           QKeySequence(Qt::CTRL | Qt::Key_G), {});
-    snap->setCheckable(true);
-    snap->setChecked(true);
-    connect(snap, &QAction::toggled, this, [this](bool on) { canvas_->SetSnapToGrid(on); });
-    for (int layer = 0; layer < LayoutLayerCount; ++layer) {
-        QAction* action = Action(QStringLiteral("actionLayer%1").arg(layer), QLatin1String(LayerNames[layer]),
-                                 QKeySequence(Qt::ALT | (Qt::Key_1 + layer)), {});
-        connect(action, &QAction::triggered, this,
-                [this, layer] { document_.SetCurrentLayer(LayoutLayer(layer)); });
-    }
 }
 
 void LayoutDesigner::BuildWindow()
@@ -551,80 +285,6 @@ void LayoutDesigner::BuildWindow()
     layout->addWidget(status);
 }
 
-void LayoutDesigner::BuildMenus()
-{
-    const auto find = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
-    const auto add = [&](QWidget* menu, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (!*name) {
-                if (auto* asMenu = qobject_cast<QMenu*>(menu))
-                    asMenu->addSeparator();
-                else if (auto* bar = qobject_cast<QToolBar*>(menu))
-                    bar->addSeparator();
-                continue;
-            }
-            if (QAction* action = QLatin1String(name) == QLatin1String("actionUndo")   ? undo_
-                                  : QLatin1String(name) == QLatin1String("actionRedo") ? redo_
-                                                                                       : find(name))
-                menu->addAction(action);
-        }
-    };
-    auto* menus = new QMenuBar(this);
-    menus->setObjectName(QStringLiteral("designerMenus"));
-    add(menus->addMenu(QStringLiteral("&File")),
-        {"actionNew", "actionOpen", "actionSave", "actionSaveAs", "", "actionPageSetup", "actionPrinter",
-         "actionPreview", "", "actionExit", "actionClose"});
-    add(menus->addMenu(QStringLiteral("&Edit")), {"actionUndo", "actionRedo", "", "actionCut", "actionCopy",
-                                                  "actionPaste", "actionDelete", "", "actionSelectAll"});
-    add(menus->addMenu(QStringLiteral("&Insert")),
-        {"actionInsertText", "actionInsertLine", "actionInsertRectangle", "actionInsertPicture",
-         "actionInsertBarcode", "actionInsertTable"});
-    QMenu* arrange = menus->addMenu(QStringLiteral("&Arrange"));
-    add(arrange, {"actionBringToFront", "actionSendToBack", "actionBringForward", "actionSendBackward", ""});
-    add(arrange->addMenu(QStringLiteral("&Move")),
-        {"actionMoveLeft", "actionMoveRight", "actionMoveUp", "actionMoveDown", "", "actionMoveLeftFine",
-         "actionMoveRightFine", "actionMoveUpFine", "actionMoveDownFine"});
-    add(arrange->addMenu(QStringLiteral("&Size")),
-        {"actionWider", "actionNarrower", "actionTaller", "actionShorter", "", "actionWiderFine",
-         "actionNarrowerFine", "actionTallerFine", "actionShorterFine"});
-    QMenu* view = menus->addMenu(QStringLiteral("&View"));
-    add(view,
-        {"actionZoomIn", "actionZoomOut", "actionActualSize", "actionFitWidth", "", "actionSnapToGrid", ""});
-    add(view->addMenu(QStringLiteral("&Layer")),
-        {"actionLayer0", "actionLayer1", "actionLayer2", "actionLayer3"});
-    layout()->setMenuBar(menus);
-
-    auto* tools = new QToolBar;
-    tools->setObjectName(QStringLiteral("designerToolbar"));
-    tools->setIconSize(QSize(22, 22));
-    tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    add(tools,
-        {"actionNew", "actionOpen", "actionSave", "", "actionUndo", "actionRedo", "", "actionDelete", "",
-         "actionInsertText", "actionInsertLine", "actionInsertRectangle", "actionInsertPicture",
-         "actionInsertBarcode", "actionInsertTable", "", "actionBringToFront", "actionSendToBack", ""});
-    tools->addWidget(new QLabel(QStringLiteral(" Zoom: ")));
-    tools->addWidget(zoomBox_);
-    tools->addSeparator();
-    QAction* preview = find("actionPreview");
-    tools->addAction(preview);
-    if (auto* button = tools->widgetForAction(preview))
-        if (auto* tool = qobject_cast<QToolButton*>(button))
-            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, tools);
-
-    auto* context = new QMenu(this);
-    context->setObjectName(QStringLiteral("canvasMenu"));
-    add(context, {"actionCut", "actionCopy", "actionPaste", "actionDelete", "", "actionBringToFront",
-                  "actionSendToBack", "actionBringForward", "actionSendBackward", "", "actionSelectAll"});
-    canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(canvas_, &QWidget::customContextMenuRequested, context,
-            [context] { context->popup(QCursor::pos()); });
-
-    for (const char* name : {"actionCut", "actionCopy", "actionDelete", "actionBringToFront",
-                             "actionSendToBack", "actionBringForward", "actionSendBackward"})
-        selectionActions_ << find(name);
-}
-
 void LayoutDesigner::SetZoom(double zoom)
 {
     canvas_->SetZoom(zoom);
@@ -673,7 +333,7 @@ void LayoutDesigner::RefreshObjectList()
     objects_->blockSignals(true);
     objects_->clear();
     for (const LayoutObject& object : document_.Objects()) {
-        auto* item = new QListWidgetItem(KindIcon(object.kind),
+        auto* item = new QListWidgetItem(LayoutObjectIcon(object.kind),
                                          object.name.isEmpty() ? ObjectKindName(object.kind) : object.name);
         objects_->addItem(item);
     }

@@ -87,7 +87,13 @@ private:
     void Load();
     ReportLayout EmptyLayout() const;        // of the project type
     void SetLayoutPath(const QString& path); // with the printer settings and the sketch beside it
+    // The actions and the menus over them (LayoutDesignerActions.cpp).
     void BuildActions();
+    void buildFileActions();
+    void buildEditActions();
+    void buildInsertActions();
+    void buildMoveActions();
+    void buildViewActions();
     void BuildMenus();
     void BuildWindow();
     QAction* Action(const QString& name, const QString& text, const QKeySequence& key, const QIcon& icon,
@@ -138,6 +144,8 @@ private:
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QList<QAction*> selectionActions_;
+
+    static constexpr const char* LayerNames[] = {"Every page", "Cover page", "First page", "Following pages"};
 };
 
 // LlDefineLayoutA: runs the designer on the calling program thread and returns when it has closed.

@@ -44,10 +44,6 @@ constexpr PaperSize PaperSizes[] = {{"A4", 210, 297},
                                     {"Legal", 215.9, 355.6},
                                     {"Executive", 184.2, 266.7}};
 
-// The common symbologies the pages draw; a layout may name any other that they know.
-constexpr const char* Symbologies[] = {"Code128", "Code39", "Code93",     "EAN13",  "EAN8", "UPCA",
-                                       "ITF14",   "QR",     "DataMatrix", "PDF417", "Aztec"};
-
 QIcon ColourIcon(const QColor& colour)
 {
     QPixmap pixmap(16, 16);
@@ -134,7 +130,25 @@ ObjectPropertiesPanel::ObjectPropertiesPanel(LayoutDocument& document, const Rep
     heading_->setFont(bold);
     layout->addWidget(heading_);
 
-    // --- the object
+    layout->addWidget(buildObjectSection());
+    layout->addWidget(buildTextSection());
+    layout->addWidget(buildFrameSection());
+    layout->addWidget(buildPictureSection());
+    layout->addWidget(buildBarcodeSection());
+    layout->addWidget(buildTableSection());
+    layout->addWidget(buildPageSection());
+    layout->addWidget(buildLabelSection());
+    layout->addStretch();
+    setWidget(content);
+
+    connect(&document_, &LayoutDocument::LayoutChanged, this, &ObjectPropertiesPanel::Refresh);
+    connect(&document_, &LayoutDocument::SelectionChanged, this, &ObjectPropertiesPanel::Refresh);
+    Refresh();
+}
+
+// The position, size, name and condition of the object.
+QGroupBox* ObjectPropertiesPanel::buildObjectSection()
+{
     objectBox_ = Section(QStringLiteral("Position and size"), QStringLiteral("objectSection"));
     auto* form = static_cast<QFormLayout*>(objectBox_->layout());
     name_ = new QLineEdit;
@@ -187,229 +201,14 @@ ObjectPropertiesPanel::ObjectPropertiesPanel(LayoutDocument& document, const Rep
     conditionRow->addWidget(condition_, 1);
     conditionRow->addWidget(Button(editCondition));
     form->addRow(QStringLiteral("Appears when:"), conditionRow);
-    layout->addWidget(objectBox_);
+    return objectBox_;
+}
 
-    // --- text
-    textBox_ = Section(QStringLiteral("Text"), QStringLiteral("textSection"));
-    form = static_cast<QFormLayout*>(textBox_->layout());
-    lines_ = new QListWidget;
-    lines_->setObjectName(QStringLiteral("textLines"));
-    lines_->setMaximumHeight(110);
-    connect(lines_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { runTask_([this, row = lines_->row(item)] { EditLine(row); }); });
-    QAction* addLine = Command(QStringLiteral("actionAddTextLine"), QStringLiteral("Add Line..."));
-    QAction* editLine = Command(QStringLiteral("actionEditTextLine"), QStringLiteral("Edit Line..."));
-    QAction* removeLine = Command(QStringLiteral("actionRemoveTextLine"), QStringLiteral("Remove Line"));
-    connect(addLine, &QAction::triggered, this, [this] { runTask_([this] { EditLine(-1); }); });
-    connect(editLine, &QAction::triggered, this,
-            [this] { runTask_([this, row = std::max(lines_->currentRow(), 0)] { EditLine(row); }); });
-    connect(removeLine, &QAction::triggered, this, [this] {
-        const int row = lines_->currentRow();
-        Edit(QStringLiteral("Remove line"), [row](LayoutObject& o) {
-            if (row >= 0 && row < o.lines.size())
-                o.lines.removeAt(row);
-        });
-    });
-    auto* lineButtons = new QHBoxLayout;
-    for (QAction* action : {addLine, editLine, removeLine})
-        lineButtons->addWidget(Button(action));
-    lineButtons->addStretch();
-    auto* linesPart = new QVBoxLayout;
-    linesPart->addWidget(lines_);
-    linesPart->addLayout(lineButtons);
-    form->addRow(QStringLiteral("Lines:"), linesPart);
-    fontFamily_ = new QFontComboBox;
-    fontFamily_->setObjectName(QStringLiteral("fontFamily"));
-    connect(fontFamily_, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
-        Edit(QStringLiteral("Change font"),
-             [family = font.family()](LayoutObject& o) { o.style.fontFamily = family; });
-    });
-    fontSize_ = new QDoubleSpinBox;
-    fontSize_->setObjectName(QStringLiteral("fontSize"));
-    fontSize_->setRange(1, 400);
-    fontSize_->setDecimals(1);
-    fontSize_->setSuffix(QStringLiteral(" pt"));
-    fontSize_->setKeyboardTracking(false);
-    connect(fontSize_, &QDoubleSpinBox::valueChanged, this, [this](double size) {
-        Edit(QStringLiteral("Change font size"), [size](LayoutObject& o) { o.style.pointSize = size; });
-    });
-    auto* fontRow = new QHBoxLayout;
-    fontRow->addWidget(fontFamily_, 1);
-    fontRow->addWidget(fontSize_);
-    form->addRow(QStringLiteral("Font:"), fontRow);
-    bold_ = new QCheckBox(QStringLiteral("Bold"));
-    italic_ = new QCheckBox(QStringLiteral("Italic"));
-    underline_ = new QCheckBox(QStringLiteral("Underline"));
-    bold_->setObjectName(QStringLiteral("fontBold"));
-    italic_->setObjectName(QStringLiteral("fontItalic"));
-    underline_->setObjectName(QStringLiteral("fontUnderline"));
-    auto* styleRow = new QHBoxLayout;
-    for (QCheckBox* box : {bold_, italic_, underline_}) {
-        styleRow->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
-            Edit(QStringLiteral("Change font style"), [this, box, on](LayoutObject& o) {
-                (box == bold_ ? o.style.bold : box == italic_ ? o.style.italic : o.style.underline) = on;
-            });
-        });
-    }
-    styleRow->addStretch();
-    form->addRow(QString(), styleRow);
-    QAction* textColour = Command(QStringLiteral("actionTextColour"), QStringLiteral("Colour..."));
-    connect(textColour, &QAction::triggered, this, [this] {
-        AskColour(QStringLiteral("Change text colour"),
-                  [](LayoutObject& o) -> QColor& { return o.style.colour; });
-    });
-    textColour_ = Button(textColour);
-    textColour_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    alignment_ = new QComboBox;
-    alignment_->setObjectName(QStringLiteral("textAlignment"));
-    alignment_->addItems({QStringLiteral("Left"), QStringLiteral("Centre"), QStringLiteral("Right"),
-                          QStringLiteral("Justify")});
-    connect(alignment_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Edit(QStringLiteral("Change alignment"),
-             [index](LayoutObject& o) { o.style.alignment = TextAlignment(index); });
-    });
-    auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(textColour_);
-    colourRow->addWidget(new QLabel(QStringLiteral("Alignment:")));
-    colourRow->addWidget(alignment_, 1);
-    form->addRow(QStringLiteral("Colour:"), colourRow);
-    wrap_ = new QCheckBox(QStringLiteral("Wrap long lines"));
-    wrap_->setObjectName(QStringLiteral("textWrap"));
-    connect(wrap_, &QCheckBox::toggled, this,
-            [this](bool on) { Edit(QStringLiteral("Change wrap"), [on](LayoutObject& o) { o.wrap = on; }); });
-    continues_ = new QCheckBox(QStringLiteral("Continue on the next page"));
-    continues_->setObjectName(QStringLiteral("textContinues"));
-    connect(continues_, &QCheckBox::toggled, this, [this](bool on) {
-        Edit(QStringLiteral("Change continuation"), [on](LayoutObject& o) { o.continuesOnNextPage = on; });
-    });
-    form->addRow(QString(), wrap_);
-    form->addRow(QString(), continues_);
-    layout->addWidget(textBox_);
-
-    // --- line and rectangle
-    frameBox_ = Section(QStringLiteral("Frame"), QStringLiteral("frameSection"));
-    form = static_cast<QFormLayout*>(frameBox_->layout());
-    QAction* penColour = Command(QStringLiteral("actionPenColour"), QStringLiteral("Colour..."));
-    connect(penColour, &QAction::triggered, this, [this] {
-        AskColour(QStringLiteral("Change line colour"),
-                  [](LayoutObject& o) -> QColor& { return o.penColour; });
-    });
-    penColour_ = Button(penColour);
-    penColour_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    penWidth_ = Length(QStringLiteral("penWidth"), 0.05, 20);
-    penWidth_->setSingleStep(0.25);
-    penWidth_->setDecimals(2);
-    connect(penWidth_, &QDoubleSpinBox::valueChanged, this, [this](double width) {
-        Edit(QStringLiteral("Change line width"), [width](LayoutObject& o) { o.penWidth = width; });
-    });
-    auto* penRow = new QHBoxLayout;
-    penRow->addWidget(penColour_);
-    penRow->addWidget(new QLabel(QStringLiteral("Width:")));
-    penRow->addWidget(penWidth_, 1);
-    form->addRow(QStringLiteral("Line:"), penRow);
-    QAction* fillColour = Command(QStringLiteral("actionFillColour"), QStringLiteral("Colour..."));
-    connect(fillColour, &QAction::triggered, this, [this] {
-        AskColour(QStringLiteral("Change fill"), [](LayoutObject& o) -> QColor& { return o.fillColour; });
-    });
-    fillColour_ = Button(fillColour);
-    fillColour_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filled_ = new QCheckBox(QStringLiteral("Filled"));
-    filled_->setObjectName(QStringLiteral("fillOn"));
-    connect(filled_, &QCheckBox::toggled, this, [this](bool on) {
-        Edit(QStringLiteral("Change fill"),
-             [on](LayoutObject& o) { o.fillColour = on ? QColor(0xdd, 0xe6, 0xf0) : QColor(); });
-    });
-    auto* fillRow = new QHBoxLayout;
-    fillRow->addWidget(filled_);
-    fillRow->addWidget(fillColour_);
-    fillRow->addStretch();
-    form->addRow(QStringLiteral("Fill:"), fillRow);
-    layout->addWidget(frameBox_);
-
-    // --- picture
-    pictureBox_ = Section(QStringLiteral("Picture"), QStringLiteral("pictureSection"));
-    form = static_cast<QFormLayout*>(pictureBox_->layout());
-    pictureFile_ = new QLineEdit;
-    pictureFile_->setObjectName(QStringLiteral("pictureFile"));
-    connect(pictureFile_, &QLineEdit::editingFinished, this, [this] {
-        Edit(QStringLiteral("Change picture"),
-             [file = pictureFile_->text().trimmed()](LayoutObject& o) { o.pictureFile = file; });
-    });
-    QAction* choosePicture = Command(QStringLiteral("actionChoosePicture"), QStringLiteral("Choose..."));
-    connect(choosePicture, &QAction::triggered, this, [this] {
-        runTask_([this] {
-            const QDir folder(layoutFolder_);
-            QString file = AskOpenFileName(QStringLiteral("Select Picture"),
-                                           QStringLiteral("Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg|"
-                                                          "All Files|*.*"),
-                                           folder.absoluteFilePath(pictureFile_->text()));
-            // A picture beside the layout is named without its folder, so that the two move together.
-            if (!file.isEmpty() && QFileInfo(file).absoluteDir() == folder)
-                file = QFileInfo(file).fileName();
-            if (!file.isEmpty())
-                Edit(QStringLiteral("Change picture"), [file](LayoutObject& o) { o.pictureFile = file; });
-        });
-    });
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(pictureFile_, 1);
-    fileRow->addWidget(Button(choosePicture));
-    form->addRow(QStringLiteral("File:"), fileRow);
-    pictureItem_ = new QComboBox;
-    pictureItem_->setObjectName(QStringLiteral("pictureItem"));
-    pictureItem_->addItem(QStringLiteral("(the file above)"), QString());
-    for (const ReportItems* items : {&variables_, &fields_})
-        for (const QString& name : items->Names())
-            if (KindOfType(items->Lookup(name)->type) == ReportItemKind::Drawing &&
-                pictureItem_->findData(name) < 0)
-                pictureItem_->addItem(name, name);
-    connect(pictureItem_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Edit(QStringLiteral("Change picture"),
-             [item = pictureItem_->itemData(index).toString()](LayoutObject& o) { o.pictureItem = item; });
-    });
-    form->addRow(QStringLiteral("Or from &item:"), pictureItem_);
-    keepAspect_ = new QCheckBox(QStringLiteral("Keep its proportions"));
-    keepAspect_->setObjectName(QStringLiteral("keepAspect"));
-    connect(keepAspect_, &QCheckBox::toggled, this, [this](bool on) {
-        Edit(QStringLiteral("Change proportions"), [on](LayoutObject& o) { o.keepAspectRatio = on; });
-    });
-    form->addRow(QString(), keepAspect_);
-    layout->addWidget(pictureBox_);
-
-    // --- barcode
-    barcodeBox_ = Section(QStringLiteral("Barcode"), QStringLiteral("barcodeSection"));
-    form = static_cast<QFormLayout*>(barcodeBox_->layout());
-    barcodeFormula_ = new QLineEdit;
-    barcodeFormula_->setObjectName(QStringLiteral("barcodeFormula"));
-    barcodeFormula_->setReadOnly(true);
-    QAction* editBarcode = Command(QStringLiteral("actionEditBarcode"), QStringLiteral("Edit..."));
-    connect(editBarcode, &QAction::triggered, this, [this] {
-        AskFormula(QStringLiteral("Barcode"), false,
-                   [](LayoutObject& o) -> QString& { return o.barcodeFormula; });
-    });
-    auto* barcodeRow = new QHBoxLayout;
-    barcodeRow->addWidget(barcodeFormula_, 1);
-    barcodeRow->addWidget(Button(editBarcode));
-    form->addRow(QStringLiteral("Content:"), barcodeRow);
-    symbology_ = new QComboBox;
-    symbology_->setObjectName(QStringLiteral("symbology"));
-    for (const char* name : Symbologies)
-        symbology_->addItem(QLatin1String(name));
-    connect(symbology_, &QComboBox::currentTextChanged, this, [this](const QString& name) {
-        Edit(QStringLiteral("Change symbology"), [name](LayoutObject& o) { o.symbology = name; });
-    });
-    form->addRow(QStringLiteral("&Symbology:"), symbology_);
-    showBarcodeText_ = new QCheckBox(QStringLiteral("Show the text under the bars"));
-    showBarcodeText_->setObjectName(QStringLiteral("showBarcodeText"));
-    connect(showBarcodeText_, &QCheckBox::toggled, this, [this](bool on) {
-        Edit(QStringLiteral("Change barcode text"), [on](LayoutObject& o) { o.showBarcodeText = on; });
-    });
-    form->addRow(QString(), showBarcodeText_);
-    layout->addWidget(barcodeBox_);
-
-    // --- table
+// A table's columns with their formulas, and its groups.
+QGroupBox* ObjectPropertiesPanel::buildTableSection()
+{
     tableBox_ = Section(QStringLiteral("Table columns"), QStringLiteral("tableSection"));
-    form = static_cast<QFormLayout*>(tableBox_->layout());
+    auto* form = static_cast<QFormLayout*>(tableBox_->layout());
     columns_ = new QTableWidget(0, 6);
     columns_->setObjectName(QStringLiteral("tableColumns"));
     columns_->setHorizontalHeaderLabels({QStringLiteral("Title"), QStringLiteral("Width"),
@@ -520,11 +319,14 @@ ObjectPropertiesPanel::ObjectPropertiesPanel(LayoutDocument& document, const Rep
     groupRow->addWidget(groupFormula_, 1);
     groupRow->addWidget(Button(editGroup));
     form->addRow(QStringLiteral("New group when:"), groupRow);
-    layout->addWidget(tableBox_);
+    return tableBox_;
+}
 
-    // --- the page
+// The paper, its orientation and margins.
+QGroupBox* ObjectPropertiesPanel::buildPageSection()
+{
     pageBox_ = Section(QStringLiteral("Paper"), QStringLiteral("pageSection"));
-    form = static_cast<QFormLayout*>(pageBox_->layout());
+    auto* form = static_cast<QFormLayout*>(pageBox_->layout());
     description_ = new QLineEdit;
     description_->setObjectName(QStringLiteral("pageDescription"));
     connect(description_, &QLineEdit::editingFinished, this, [this] {
@@ -592,10 +394,14 @@ ObjectPropertiesPanel::ObjectPropertiesPanel(LayoutDocument& document, const Rep
     marginRow2->addWidget(margins_[3], 1);
     form->addRow(QStringLiteral("Margin left:"), marginRow1);
     form->addRow(QStringLiteral("Margin right:"), marginRow2);
-    layout->addWidget(pageBox_);
+    return pageBox_;
+}
 
+// The grid of labels on a sheet.
+QGroupBox* ObjectPropertiesPanel::buildLabelSection()
+{
     labelBox_ = Section(QStringLiteral("Labels on the sheet"), QStringLiteral("labelSection"));
-    form = static_cast<QFormLayout*>(labelBox_->layout());
+    auto* form = static_cast<QFormLayout*>(labelBox_->layout());
     labelRows_ = new QSpinBox;
     labelColumns_ = new QSpinBox;
     labelRows_->setObjectName(QStringLiteral("labelRows"));
@@ -637,13 +443,7 @@ ObjectPropertiesPanel::ObjectPropertiesPanel(LayoutDocument& document, const Rep
         line->addWidget(labelValues_[row * 2 + 1], 1);
         form->addRow(labelRows[row], line);
     }
-    layout->addWidget(labelBox_);
-    layout->addStretch();
-    setWidget(content);
-
-    connect(&document_, &LayoutDocument::LayoutChanged, this, &ObjectPropertiesPanel::Refresh);
-    connect(&document_, &LayoutDocument::SelectionChanged, this, &ObjectPropertiesPanel::Refresh);
-    Refresh();
+    return labelBox_;
 }
 
 QGroupBox* ObjectPropertiesPanel::Section(const QString& title, const QString& name)

@@ -57,6 +57,15 @@ public:
     static constexpr int FirstFormulaColumn = 2; // of the column list: title, width, then the parts
 
 private:
+    // The sections of the panel, one builder each (what the kinds hold: ObjectPropertiesSections.cpp).
+    QGroupBox* buildObjectSection();
+    QGroupBox* buildTextSection();
+    QGroupBox* buildFrameSection();
+    QGroupBox* buildPictureSection();
+    QGroupBox* buildBarcodeSection();
+    QGroupBox* buildTableSection();
+    QGroupBox* buildPageSection();
+    QGroupBox* buildLabelSection();
     QGroupBox* Section(const QString& title, const QString& name);
     QAction* Command(const QString& name, const QString& text);
     QToolButton* Button(QAction* action);

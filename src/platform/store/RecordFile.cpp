@@ -235,6 +235,13 @@ int Statement::Step()
     return sqlite3_step(statement_);
 }
 
+int Statement::BindAndStep(const QVariantList& values)
+{
+    for (qsizetype index = 0; index < values.size(); ++index)
+        Bind(int(index) + 1, values[index]);
+    return Step();
+}
+
 qint64 Statement::Int64(int column) const
 {
     return sqlite3_column_int64(statement_, column);
@@ -871,9 +878,7 @@ Status RecordFile::Stage(const QString& table, const QStringList& columns, const
                                status);
     if (!insert)
         return status;
-    for (int value = 0; value < values.size(); ++value)
-        insert.Bind(value + 1, values[value]);
-    if (insert.Step() != SQLITE_DONE)
+    if (insert.BindAndStep(values) != SQLITE_DONE)
         return Error(StoreError::Failed, QStringLiteral("The row could not be staged"));
     ++found->rows;
     return {};

@@ -43,6 +43,8 @@ public:
     void Bind(int index, const QVariant& value); // from 1
     int Step();                                  // an SQLite result code
     void Reset();                                // done with it before the end of its scope
+    // Binds the values in their order (from 1) and steps once: an SQLite result code.
+    int BindAndStep(const QVariantList& values);
     qint64 Int64(int column) const;
     QVariant Column(int column) const; // by the column's stored type
 

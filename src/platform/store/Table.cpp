@@ -582,9 +582,7 @@ Status Table::Fetch(int key)
                                          status);
     if (!statement)
         return status;
-    for (int index = 0; index < match.values.size(); ++index)
-        statement.Bind(index + 1, match.values[index]);
-    const int result = statement.Step();
+    const int result = statement.BindAndStep(match.values);
     if (result == SQLITE_ROW) {
         ReadRow(statement.Handle(), state.buffer, true);
         state.currentRow = statement.Int64(FieldCount());
@@ -678,10 +676,7 @@ Status Table::CheckUniqueKeys(const Record& record, qint64 ownRow)
             status);
         if (!statement)
             return status;
-        for (int index = 0; index < match.values.size(); ++index)
-            statement.Bind(index + 1, match.values[index]);
-        statement.Bind(int(match.values.size()) + 1, ownRow);
-        const int result = statement.Step();
+        const int result = statement.BindAndStep(QVariantList(match.values) << ownRow);
         if (result == SQLITE_ROW)
             return Status(
                 StoreError::DuplicateKey,
@@ -784,9 +779,7 @@ Status Table::WriteRow(bool insert, const QStringList& columns, QVariantList val
     Statement statement = file_->Prepare(sql, status);
     if (!statement)
         return status;
-    for (int index = 0; index < values.size(); ++index)
-        statement.Bind(index + 1, values[index]);
-    if (statement.Step() != SQLITE_DONE) {
+    if (statement.BindAndStep(values) != SQLITE_DONE) {
         if (sqlite3_errcode(file_->Handle()) == SQLITE_CONSTRAINT)
             return file_->Error(StoreError::DuplicateKey, QStringLiteral("The record duplicates a key"));
         return file_->Error(StoreError::Failed, QStringLiteral("The record could not be written"));

@@ -475,9 +475,7 @@ Status Run(RecordFile& file, const QString& sql, const QVariantList& values, int
     Statement statement = file.Prepare(sql, status);
     if (!statement)
         return status;
-    for (int index = 0; index < values.size(); ++index)
-        statement.Bind(index + 1, values[index]);
-    result = statement.Step();
+    result = statement.BindAndStep(values);
     if (result != SQLITE_ROW && result != SQLITE_DONE)
         return file.Error(StoreError::Failed, QStringLiteral("The word index could not be written"));
     return {};
