@@ -574,7 +574,8 @@ Status Table::CheckWritable() const
         return status;
     if (file_->ReadOnly())
         return Status(StoreError::ReadOnly, QStringLiteral("The file is read-only."), file_->Path());
-    return {};
+    // A file found damaged beside the program is never written again.
+    return RecordFile::KnownDamage(file_->Path());
 }
 
 Status Table::Fetch(int key)
