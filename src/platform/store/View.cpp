@@ -162,7 +162,8 @@ void View::AddConditions(Query& query, bool withPrivateRule, bool withNotPrimed)
         query.parameters.push_back({{}, privateViewer_});
     }
     if (const QString primed = withNotPrimed ? PrimedRowsSql() : QString(); !primed.isEmpty())
-        query.conditions << QStringLiteral("rowid NOT IN (%1)").arg(primed);
+        // Whether the table has any is asked once per statement; only then is each row looked for.
+        query.conditions << QStringLiteral("(NOT EXISTS (%1) OR rowid NOT IN (%1))").arg(primed);
     if (!filter_.sql.isEmpty())
         query.conditions << query.Add(filter_);
     if (!rangeLow_.isEmpty()) {
