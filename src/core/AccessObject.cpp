@@ -16,7 +16,8 @@
 namespace jornix {
 namespace {
 
-// Whether a record of the table holds this value in the field, read through a key that starts with it.
+// Whether a record of the table, or the row of an open new-record form, holds this value in the field, read
+// through a key that starts with it.
 bool ValueTaken(Table& table, int field, qint32 value)
 {
     for (int key = 0; key < table.KeyCount(); ++key) {
@@ -24,6 +25,7 @@ bool ValueTaken(Table& table, int field, qint32 value)
             continue;
         View view(table);
         view.SetOrder(key);
+        view.SetListPrimedRows(true); // an open form's row holds its id too
         qint64 count = 0;
         if (!view.SetRange({value}, {value}) || !view.Count(count))
             return false;

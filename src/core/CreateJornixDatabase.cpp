@@ -10,6 +10,7 @@
 #include "platform/runtime/PrivateFiles.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
+#include "platform/store/RecordFile.h"
 #include "platform/store/Table.h"
 
 #include <QFile>
@@ -119,9 +120,10 @@ public:
             return result_;
         }
         const QString jornixFile = TableOf("LOG:").FilePath();
-        const bool jornixFileExisted = QFileInfo::exists(jornixFile);
         const bool made = CreateTables() && AddAdministrator() && AddReportAreas();
-        if (!made && !jornixFileExisted)
+        // Only a file that this run made goes: one that was there, or that another copy of the program
+        // made meanwhile, stays as it is.
+        if (!made && RecordFile::MadeHere(jornixFile))
             QFile::remove(jornixFile);
         if (made) {
             InstallReportLayouts();

@@ -14,6 +14,8 @@
 #include "platform/framework/WindowDescription.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/PrivateFiles.h"
+#include "platform/runtime/ProgramThreads.h"
+#include "platform/store/RecordFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -105,6 +107,16 @@ int ProgramStart(const ProgramStartOptions& options)
     LoadPreservedSettings();
     SetDataPaths();
     QApplication::setWindowIcon(QIcon(WindowDescription::ImagePath(QStringLiteral("~Jornix.ico"))));
+
+    // Each record file is read whole beside the program once it is open; damage found in it is told at once,
+    // on a thread of its own so that no window waits, and the file is not written from then on.
+    RecordFile::SetDamageFound([](const Status& damage) {
+        StartProcedureThread([damage] {
+            ShowMessageBox(MessageButton::Ok, MessageIcon::Stop, QStringLiteral("File Access Error"),
+                           QStringLiteral("File %1: %2.").arg(damage.File(), damage.Message()));
+        });
+    });
+    RecordFile::SetFullChecks(true);
 
     if (!QFileInfo::exists(GLO.DataPath + QStringLiteral("Jornix.tps")) && !OneTimeSetup())
         return EndProgram(false);

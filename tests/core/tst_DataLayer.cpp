@@ -8,8 +8,13 @@
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
+#include "platform/store/View.h"
+#include "platform/store/WorkerRead.h"
 
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace jornix;
 using namespace jornix::test;
@@ -64,6 +69,84 @@ int SelectNumber(FileManager& access, qint32 number)
     access.GetTable().ClearBuffer();
     access.Buffer().SetValue(NumberField(access), number);
     return access.FetchQuiet(access.GetTable().AutoNumberKey());
+}
+
+// A new-record form in another copy of the program on the same data folder: a process of its own that opens
+// the table, primes a new record as the form does when it opens, tells the parent the record's number and
+// its row, and presses OK when the parent says so, telling the answer (the severity of the insert).
+struct FormInAnotherCopy
+{
+    pid_t pid = -1;
+    int told = -1, go = -1;
+    qint32 number = 0;
+    qint64 row = 0;
+
+    bool Open(const QString& prefix)
+    {
+        int answers[2], start[2];
+        if (pipe(answers) != 0 || pipe(start) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0) {
+            close(answers[0]);
+            close(start[1]);
+            FileManager& access = *Of(prefix).access;
+            qint64 primed[2] = {0, 0};
+            if (Of(prefix).relations->Open() == Severity::Benign &&
+                access.PrepareRecord() == Severity::Benign) {
+                primed[0] = access.Buffer().Long(NumberField(access));
+                primed[1] = access.PrimedRow();
+            }
+            (void)!write(answers[1], primed, sizeof primed);
+            char ok = 0;
+            qint64 level = -1;
+            if (read(start[0], &ok, 1) == 1)
+                level = access.Insert();
+            (void)!write(answers[1], &level, sizeof level);
+            _exit(0); // no destructor runs
+        }
+        close(answers[1]);
+        close(start[0]);
+        told = answers[0];
+        go = start[1];
+        qint64 primed[2] = {0, 0};
+        if (read(told, primed, sizeof primed) != sizeof primed)
+            return false;
+        number = qint32(primed[0]);
+        row = primed[1];
+        return number > 0 && row > 0;
+    }
+    // The form's OK: the severity of the insert.
+    qint64 PressOk()
+    {
+        qint64 level = -1;
+        (void)!write(go, "k", 1);
+        if (read(told, &level, sizeof level) != sizeof level)
+            level = -1;
+        return level;
+    }
+    ~FormInAnotherCopy()
+    {
+        if (pid > 0) {
+            close(go);
+            close(told);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// The numbers of the records that a list in key order shows.
+QList<qint32> ListedNumbers(Table& table, int numberField)
+{
+    QList<qint32> numbers;
+    View view(table);
+    view.SetOrder(table.AutoNumberKey());
+    std::vector<ViewRow> rows;
+    if (!view.Read({}, Direction::Forward, 1000, rows))
+        return {-1};
+    for (const ViewRow& row : rows)
+        numbers << qint32(row.record.Long(numberField));
+    return numbers;
 }
 
 } // namespace
@@ -409,6 +492,78 @@ private slots:
             QCOMPARE(user.Captions(), QStringList{"Duplicate Key Error"});
             QCOMPARE(user.boxes[0].text, message);
         }
+    }
+
+    // The row that a new-record form adds for its number when it opens holds a number, not a record: no list,
+    // search or report of another copy of the program shows it (nor of this one). When the other copy deletes
+    // it meanwhile, the form's OK adds the record again, under its number.
+    void theRowOfAnOpenNewRecordFormIsShownNowhereAndKeepsItsNumber_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("log events (private records)") << "LOG";
+        QTest::newRow("report layouts") << "LLL_";
+        QTest::newRow("report areas") << "LLA_";
+        QTest::newRow("reminders (private records)") << "REM";
+        QTest::newRow("tasks (private records)") << "TSK";
+        QTest::newRow("contacts (private records)") << "CON";
+        QTest::newRow("scrap book (private records)") << "SCR";
+        QTest::newRow("sticky notes (private records)") << "STK";
+    }
+    void theRowOfAnOpenNewRecordFormIsShownNowhereAndKeepsItsNumber()
+    {
+        QFETCH(QString, prefix);
+        FileManager& access = *Of(prefix).access;
+        Table& table = access.GetTable();
+        const int numberField = NumberField(access);
+        QCOMPARE(Of(prefix).relations->Open(), int(Severity::Benign));
+        QCOMPARE(AddNumbered(access, 1), int(Severity::Benign));
+        Of(prefix).relations->Close();
+        QVERIFY(!table.FileIsOpen()); // the copy below must not share this process's connection
+
+        FormInAnotherCopy form;
+        QVERIFY(form.Open(prefix));
+        QCOMPARE(form.number, 2);
+        QCOMPARE(Of(prefix).relations->Open(), int(Severity::Benign));
+        QVERIFY(table.FetchRow(form.row)); // the row is there, held by the form
+
+        // A list, its count, a report's selection (the private rule and a filter) and a search's pass.
+        QCOMPARE(ListedNumbers(table, numberField), QList<qint32>{1});
+        View counted(table);
+        qint64 count = -1;
+        QVERIFY(counted.Count(count));
+        QCOMPARE(count, 1);
+        View report(table);
+        report.SetPrivateRule([] { return QVariant(1); });
+        QVERIFY(report.SetFilter(table.Field(numberField).name + " >= 0"));
+        std::vector<ViewRow> selected;
+        QVERIFY(report.Read({}, Direction::Forward, 100, selected));
+        QCOMPARE(selected.size(), std::size_t(1));
+        QVERIFY(report.Count(count));
+        QCOMPARE(count, 1);
+        std::atomic<int> searched{0}, primedFound{0};
+        bool done = false;
+        Status status;
+        StartProcedureThread([&] {
+            WorkerRead search(table);
+            status = search.Run([&](const Record& record, qint64) {
+                ++searched;
+                if (record.Long(numberField) == form.number)
+                    ++primedFound;
+                return true;
+            });
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        QVERIFY2(status, qPrintable(status.Message()));
+        QCOMPARE(searched.load(), 1);
+        QCOMPARE(primedFound.load(), 0);
+
+        // Deleted here meanwhile: the form's OK adds the record again under its number.
+        QVERIFY(table.FetchRow(form.row));
+        QVERIFY(table.Delete());
+        QCOMPARE(form.PressOk(), qint64(Severity::Benign));
+        QCOMPARE(ListedNumbers(table, numberField), QList<qint32>({1, 2}));
+        QCOMPARE(SelectNumber(access, 2), int(Severity::Benign));
     }
 
     void aLogEventWithoutADateIsFoundByItsNumberOnly()

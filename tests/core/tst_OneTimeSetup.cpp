@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <cstdio>
+
 using namespace jornix;
 
 namespace {
@@ -623,6 +625,42 @@ private slots:
         // The next start asks for the setup again; the file that was there is as it was.
         QVERIFY(!QFileInfo::exists(dataFolder_ + "Jornix.tps"));
         QCOMPARE(Contents(dataFolder_).value("Contacts.tps"), before.value("Contacts.tps"));
+    }
+
+    // A setup that fails removes the log's file only when it made that file itself: a file that another copy
+    // of the program made meanwhile, and put in its place, stays as it is.
+    void aFailedSetupRemovesOnlyAFileItMade()
+    {
+        pointTablesAt(dataFolder_);
+        QVERIFY(QDir().mkpath(dataFolder_));
+        QFile contacts(dataFolder_ + "Contacts.tps");
+        QVERIFY(contacts.open(QIODevice::WriteOnly));
+        contacts.write(QByteArray(4096, 'x')); // not a record file: the setup fails there
+        contacts.close();
+        const QString jornix = dataFolder_ + "Jornix.tps";
+        QByteArray others;
+        const DatabaseCreation made = CreateJornixDatabase({"PS", "Pat", "pw"}, false, [&](int value) {
+            if (value != 4 || !QFileInfo::exists(jornix))
+                return;
+            // The other copy's file takes the place of the one this setup made (closed by now), put there
+            // whole under a name of its own as the store puts new files in place.
+            QFile mine(jornix);
+            if (mine.open(QIODevice::ReadOnly))
+                others = mine.readAll();
+            mine.close();
+            QFile placed(jornix + ".other");
+            if (placed.open(QIODevice::WriteOnly))
+                placed.write(others);
+            placed.close();
+            std::rename(QFile::encodeName(placed.fileName()).constData(),
+                        QFile::encodeName(jornix).constData());
+        });
+        QVERIFY(!made.Ok());
+        QVERIFY2(made.failure.contains("The table Contacts could not be created"), qPrintable(made.failure));
+        QVERIFY(!others.isEmpty());
+        QVERIFY(QFileInfo::exists(jornix));
+        QCOMPARE(Contents(dataFolder_).value("Jornix.tps"),
+                 QCryptographicHash::hash(others, QCryptographicHash::Sha256));
     }
 
     void cancellingAsksFirst_data()

@@ -1,11 +1,13 @@
 #include "platform/store/RecordFile.h"
 
 #include "platform/store/Catalogue.h"
+#include "platform/store/FileCheck.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
 #include "platform/store/TextValues.h"
 #include "platform/store/WordIndex.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +167,30 @@ void ContainsFunction(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_int(context, text.toCaseFolded().contains(part.toCaseFolded()) ? 1 : 0);
 }
 
+// The full checks: whether they run, the files checked whole in this process, the damage they found by
+// path, and who is told.
+struct FullChecks
+{
+    std::mutex mutex;
+    bool on = false;
+    QSet<QString> checked;
+    QHash<QString, QString> damage;
+    std::function<void(const Status&)> found;
+};
+FullChecks& Checks()
+{
+    static FullChecks checks;
+    return checks;
+}
+
+// The files this process made and put in place, by path: their device and inode.
+std::mutex madeFilesMutex;
+QHash<QString, std::pair<dev_t, ino_t>>& MadeFiles()
+{
+    static QHash<QString, std::pair<dev_t, ino_t>> files;
+    return files;
+}
+
 } // namespace
 
 void SetOwnerPassword(const QString& password, const QByteArray& salt)
@@ -287,6 +314,8 @@ RecordFile* RecordFile::Acquire(const Table& table, Status& status)
     auto& files = OpenFiles();
     RecordFile* file = files.value(path);
     if (!file) {
+        if (status = KnownDamage(path); !status)
+            return nullptr;
         file = new RecordFile;
         file->path_ = path;
         status = file->OpenDatabase(table);
@@ -295,6 +324,7 @@ RecordFile* RecordFile::Acquire(const Table& table, Status& status)
             return nullptr;
         }
         files.insert(path, file);
+        file->StartFullCheck();
     }
     ++file->holds_;
     status = {};
@@ -333,8 +363,63 @@ void RecordFile::MakeRoomInCache()
     }
 }
 
+void RecordFile::SetFullChecks(bool on)
+{
+    std::lock_guard lock(Checks().mutex);
+    Checks().on = on;
+}
+
+void RecordFile::SetDamageFound(std::function<void(const Status&)> found)
+{
+    std::lock_guard lock(Checks().mutex);
+    Checks().found = std::move(found);
+}
+
+Status RecordFile::KnownDamage(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(Checks().mutex);
+    const auto damage = Checks().damage.constFind(file);
+    return damage == Checks().damage.constEnd() ? Status() : Damaged(file, *damage);
+}
+
+void RecordFile::StartFullCheck()
+{
+    {
+        std::lock_guard lock(Checks().mutex);
+        if (!Checks().on || Checks().checked.contains(path_))
+            return;
+    }
+    // The damage is noted and told on the main thread, where the files are used.
+    check_ = std::make_unique<FileCheck>(path_, encrypted_, [path = path_](const QString& detail) {
+        const auto tell = [path, detail] {
+            std::function<void(const Status&)> found;
+            {
+                std::lock_guard lock(Checks().mutex);
+                Checks().damage.insert(path, detail);
+                found = Checks().found;
+            }
+            if (found)
+                found(Damaged(path, detail));
+        };
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, tell, Qt::QueuedConnection);
+        else
+            tell();
+    });
+}
+
 RecordFile::~RecordFile()
 {
+    if (check_) {
+        // A check cut short by the close starts again at the next open.
+        check_->Stop();
+        if (check_->Finished()) {
+            std::lock_guard lock(Checks().mutex);
+            Checks().checked.insert(path_);
+        }
+        check_.reset();
+    }
     for (sqlite3* part : partConnections_)
         sqlite3_close(part);
     sqlite3_close(mergeConnection_);
@@ -472,11 +557,16 @@ bool RecordFile::IsDamage(int result)
 
 Status RecordFile::Damaged(const QString& detail) const
 {
+    return Damaged(path_, detail);
+}
+
+Status RecordFile::Damaged(const QString& path, const QString& detail)
+{
     return Status(StoreError::FileOpenError,
                   QStringLiteral("The file is damaged (%1). Nothing in it was changed. Restore the file from "
                                  "a backup copy, or move it out of the data folder to begin its records anew")
                       .arg(detail),
-                  path_);
+                  path);
 }
 
 Status RecordFile::CheckUsable() const
@@ -653,7 +743,21 @@ Status RecordFile::CreateDatabase(const Table& table)
                       QStringLiteral("The new file could not be put in place: %1")
                           .arg(QString::fromLocal8Bit(std::strerror(errno))),
                       path_);
+    if (struct stat placedFile; placed == 0 && stat(to.constData(), &placedFile) == 0) {
+        std::lock_guard lock(madeFilesMutex);
+        MadeFiles().insert(QFileInfo(path_).absoluteFilePath(), {placedFile.st_dev, placedFile.st_ino});
+    }
     return {}; // the temporary name, when it is left, goes with `made`
+}
+
+bool RecordFile::MadeHere(const QString& path)
+{
+    struct stat found;
+    if (stat(QFile::encodeName(path).constData(), &found) != 0)
+        return false;
+    std::lock_guard lock(madeFilesMutex);
+    const auto made = MadeFiles().constFind(QFileInfo(path).absoluteFilePath());
+    return made != MadeFiles().constEnd() && made->first == found.st_dev && made->second == found.st_ino;
 }
 
 Status RecordFile::ReadSchemaNames(QSet<QString>& names)

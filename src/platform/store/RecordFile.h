@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 #include <vector>
 
 struct sqlite3;
@@ -16,6 +19,7 @@ struct sqlite3_stmt;
 
 namespace jornix {
 
+class FileCheck;
 class Table;
 
 // Binds a value by its type (from 1): numbers, texts as UTF-8, bytes, and an invalid value as NULL.
@@ -66,6 +70,18 @@ public:
     // cipher settings when encrypted, the short busy timeout, the store's SQL functions, and a first read
     // that shows whether the key fits. The caller closes db, also after a failure.
     static Status OpenConnection(const QString& path, bool encrypted, int openFlags, sqlite3*& db);
+    // Whether the file at this path is one that this process made and put in place (the same file still:
+    // another one put there since is not), so that a caller that gives up on a new file removes only its own.
+    static bool MadeHere(const QString& path);
+
+    // The full check of each record file (FileCheck), once per file and process, beside the program from the
+    // file's first open on: off unless the program turns it on. Damage it finds is told through `found` on
+    // the program's main thread, as the open tells it (the file, that nothing was changed, what to do); from
+    // then the file refuses every write and every open with that message.
+    static void SetFullChecks(bool on);
+    static void SetDamageFound(std::function<void(const Status& damage)> found);
+    // The damage found in the file of this path by a full check; success when none was found.
+    static Status KnownDamage(const QString& path);
 
     const QString& Path() const { return path_; }
     bool ReadOnly() const { return readOnly_; }
@@ -146,6 +162,9 @@ private:
     Status CheckWhole();
     static bool IsDamage(int result);
     Status Damaged(const QString& detail) const;
+    static Status Damaged(const QString& path, const QString& detail);
+    void StartFullCheck();
+    std::unique_ptr<FileCheck> check_;
     Status AddMissingSchema(const Table& table);
     Status ReadSchemaNames(QSet<QString>& names); // of every table, index and trigger of the file
 

@@ -230,6 +230,18 @@ QString Table::PrivateToSql()
     return QStringLiteral("\"_private_to\"");
 }
 
+QString Table::PrimedRowsSql() const
+{
+    // Only a table with an auto-numbered key primes rows, and only in a file it may make: such a file gets
+    // the marks' table at every open. The table's name is the catalogue's, never text from outside.
+    if (AutoNumberKey() < 0 || (attributes_ & FileAttribute::ReadOnly) ||
+        !(attributes_ & FileAttribute::Create))
+        return {};
+    QString name = tableName_;
+    name.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("SELECT \"RowId\" FROM \"PrimedRows\" WHERE \"TableName\" = '%1'").arg(name);
+}
+
 int Table::FieldIndex(const QString& name) const
 {
     return fieldIndex_.value(name, -1);
@@ -562,7 +574,8 @@ Status Table::CheckWritable() const
         return status;
     if (file_->ReadOnly())
         return Status(StoreError::ReadOnly, QStringLiteral("The file is read-only."), file_->Path());
-    return {};
+    // A file found damaged beside the program is never written again.
+    return RecordFile::KnownDamage(file_->Path());
 }
 
 Status Table::Fetch(int key)

@@ -161,8 +161,12 @@ public:
     // Every field's column, then rowid; without BLOBs, a NULL in their place, so that a read that leaves
     // them out never loads their pages.
     QString SelectListSql(bool withBlobs = true) const;
-    QString BlankKeySql(int key) const;             // true for a record left out of an Opt key
-    static QString PrivateToSql();                  // the quoted "_private_to" column
+    QString BlankKeySql(int key) const; // true for a record left out of an Opt key
+    static QString PrivateToSql();      // the quoted "_private_to" column
+    // The row ids of the open new-record forms' rows (InsertPrimed), of this copy of the program and of any
+    // other, as a SELECT: those rows hold a number, not a record, so that no list, search, select list or
+    // report shows them. Empty for a table that primes no rows.
+    QString PrimedRowsSql() const;
     static QString QuotedName(const QString& name); // a name in SQL
     void ReadRow(void* statement, Record& record, bool withBlobs) const;
     RecordFile* File() const { return file_; }
@@ -178,7 +182,7 @@ public:
     };
     std::vector<SchemaObject> Schema() const;
     QString KeyOrderMark() const; // the name of the mark of the order keys' version
-    Status CheckOpen() const; // FileNotOpen unless the table is open on the running thread
+    Status CheckOpen() const;     // FileNotOpen unless the table is open on the running thread
 
 private:
     friend struct StoreThreadState;

@@ -149,12 +149,21 @@ void View::ClearRange()
     rangeHigh_.clear();
 }
 
-void View::AddConditions(Query& query, bool withPrivateRule) const
+QString View::PrimedRowsSql() const
+{
+    // The private rule leaves them out already: a primed row is private to an owner that no reader is.
+    return listPrimed_ || privateViewer_ ? QString() : table_.PrimedRowsSql();
+}
+
+void View::AddConditions(Query& query, bool withPrivateRule, bool withNotPrimed) const
 {
     if (withPrivateRule && privateViewer_) {
         query.conditions << QStringLiteral("(%1 IS NULL OR %1 = ?)").arg(Table::PrivateToSql());
         query.parameters.push_back({{}, privateViewer_});
     }
+    if (const QString primed = withNotPrimed ? PrimedRowsSql() : QString(); !primed.isEmpty())
+        // Whether the table has any is asked once per statement; only then is each row looked for.
+        query.conditions << QStringLiteral("(NOT EXISTS (%1) OR rowid NOT IN (%1))").arg(primed);
     if (!filter_.sql.isEmpty())
         query.conditions << query.Add(filter_);
     if (!rangeLow_.isEmpty()) {
@@ -1086,10 +1095,21 @@ Status View::Count(qint64& count)
     if (rowSet_)
         return ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement&) { ++count; });
     Query query;
-    AddConditions(query, true);
-    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table_.TableSql());
-    if (!query.conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
+    AddConditions(query, true, false);
+    const QString where = query.conditions.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
+    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table_.TableSql()) + where;
+    if (const QString primedRows = PrimedRowsSql(); !primedRows.isEmpty()) {
+        // The rows counted less the primed ones among them: a count of every row stays a count of the
+        // table's pages, which a condition on each row would make a pass over them.
+        Query primed;
+        AddConditions(primed, true, false);
+        primed.conditions << QStringLiteral("rowid IN (%1)").arg(primedRows);
+        sql = QStringLiteral("SELECT (%1) - (SELECT count(*) FROM %2 WHERE %3)")
+                  .arg(sql, table_.TableSql(), primed.conditions.join(QStringLiteral(" AND ")));
+        query.parameters.insert(query.parameters.end(), primed.parameters.begin(), primed.parameters.end());
+    }
     Status status;
     Statement statement = table_.File()->Prepare(sql, status);
     if (!statement)

@@ -68,6 +68,13 @@ public:
     // (Table::SetPrivateFields); the viewer's id is read at each read. An empty function lists every row.
     // The rule runs in the SQL, served by the table's indexes that lead with "_private_to".
     void SetPrivateRule(std::function<QVariant()> viewer);
+    // A view lists no row of an open new-record form (Table::PrimedRowsSql), of this copy of the program or
+    // another, unless told to: for a check of which values are taken, which counts those rows too.
+    void SetListPrimedRows(bool listed)
+    {
+        listPrimed_ = listed;
+        Changed(false);
+    }
     // Lists only the rows of these row ids (ascending, each once) that the filter, the range and the rules
     // pass: the rows a search found, say, however few of the table's they are. In record order a page
     // reads only its own rows out of them; in another order their places in it are read once and kept.
@@ -101,7 +108,9 @@ private:
         bool folded = false; // its texts are folded as the case-free keys fold them
     };
     struct Query;
-    void AddConditions(Query& query, bool withPrivateRule) const;
+    void AddConditions(Query& query, bool withPrivateRule, bool withNotPrimed = true) const;
+    QString PrimedRowsSql() const; // the primed rows the view leaves out, empty when it need not
+
     // The rows after (backward: before) a position in the view's order, as one condition; right for
     // terms in either direction and for NULL values, which come first in an ascending term.
     QString PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const;
@@ -117,6 +126,7 @@ private:
     QVariantList rangeLow_, rangeHigh_;
     bool readBlobs_ = false;
     std::function<QVariant()> privateViewer_;
+    bool listPrimed_ = false;
     // The rows of a sort-expression order, by row id, read as far as reads have needed them: from the first
     // row on (front) and from the last row back (back), each side read further as pages go further, so that
     // a first screen served by an index costs a page. An order that only a sort of every row gives is read

@@ -454,7 +454,13 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
     // The filter's values are taken here, on the calling thread: a bound name may read its state.
     for (const SqlParameter& parameter : filter_.parameters)
         plan.values << parameter.Value();
-    const QString filter = filter_.sql.isEmpty() ? QString() : QStringLiteral(" AND (") + filter_.sql + ')';
+    QString filter = filter_.sql.isEmpty() ? QString() : QStringLiteral(" AND (") + filter_.sql + ')';
+    // The rows of open new-record forms are no records: no search or pass finds them.
+    QString notPrimed;
+    if (const QString primed = table_.PrimedRowsSql(); !primed.isEmpty())
+        notPrimed = QStringLiteral("rowid NOT IN (%1)").arg(primed);
+    if (!notPrimed.isEmpty())
+        filter += QStringLiteral(" AND ") + notPrimed;
 
     std::optional<std::vector<qint64>> rows;
     if (rowsGiven_) {
@@ -480,9 +486,11 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
             columns << table_.ColumnSql(field);
         }
         plan.sql = QStringLiteral("SELECT %1, rowid FROM %2 INDEXED BY %3")
-                       .arg(columns.join(QStringLiteral(", ")), table_.TableSql(), table_.KeyIndexSql(key_));
+                       .arg(columns.join(QStringLiteral(", ")), table_.TableSql(), table_.KeyIndexSql(key_)) +
+                   (notPrimed.isEmpty() ? QString() : QStringLiteral(" WHERE ") + notPrimed);
         plan.rowSql = QStringLiteral("SELECT %1, rowid FROM %2 WHERE rowid = ?")
-                          .arg(columns.join(QStringLiteral(", ")), table_.TableSql());
+                          .arg(columns.join(QStringLiteral(", ")), table_.TableSql()) +
+                      (notPrimed.isEmpty() ? QString() : QStringLiteral(" AND ") + notPrimed);
         Shared shared;
         cancelled_ = RunOnWorkers(
             1, [&](int) { ReadKeyOnWorker(plan, take, shared); }, shared, progress);

@@ -1,3 +1,4 @@
+#include "platform/store/RecordFile.h"
 #include "platform/store/TestCatalogue.h"
 
 #include <QtTest>
@@ -26,7 +27,9 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 // The open of the people's file in a process of its own, as another copy of the program, optionally as
 // another user of the machine (the tests run as root, whom no mode keeps out): the store's message, "opened"
 // when the open succeeded.
-QString OpenInAnotherCopy(const QString& folder, bool asAnotherUser)
+// With fullCheck, the copy runs the full check beside it (RecordFile::SetFullChecks) and answers with the
+// damage that the check tells, when the open succeeded.
+QString OpenInAnotherCopy(const QString& folder, bool asAnotherUser, bool fullCheck = false)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -39,7 +42,20 @@ QString OpenInAnotherCopy(const QString& folder, bool asAnotherUser)
         TestCatalogue copy;
         copy.catalogue.SetFolder(folder);
         copy.folder.remove();
-        const Status status = copy.people.Open();
+        Status told;
+        RecordFile::SetFullChecks(fullCheck);
+        RecordFile::SetDamageFound([&](const Status& damage) { told = damage; });
+        Status status = copy.people.Open();
+        if (status && fullCheck) {
+            QDeadlineTimer deadline(30000);
+            while (told && !deadline.hasExpired()) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            // From then on the file is not written.
+            const Status added = TestCatalogue::AddPerson(copy.people, 99999, "late", "Late");
+            status = !told && added.Message() == told.Message() ? told : Status();
+        }
         const QByteArray answer =
             status ? QByteArray("opened") : (status.File() + "|" + status.Message()).toUtf8();
         (void)!write(fds[1], answer.constData(), size_t(answer.size()));
@@ -75,6 +91,8 @@ private slots:
                                        << "The file is damaged (it is shorter than its header says";
         QTest::newRow("bytes flipped in the middle") << "flipped"
                                                      << "The file is damaged (";
+        QTest::newRow("bytes flipped in the middle pages of a large file") << "flipped in a large file"
+                                                                           << "The file is damaged (";
         QTest::newRow("empty") << "empty"
                                << "The file is damaged (the file is empty)";
         QTest::newRow("a folder in its place") << "folder"
@@ -90,8 +108,13 @@ private slots:
         QFETCH(QString, told);
         TestCatalogue test;
         QVERIFY(test.people.Open());
-        for (qint32 number = 1; number <= 3; ++number)
-            QVERIFY(TestCatalogue::AddPerson(test.people, number, QString("p%1").arg(number), "Someone"));
+        // A large file's middle pages are seen only by the full check beside the program.
+        const bool large = damage == "flipped in a large file";
+        QVERIFY(test.people.File()->Begin());
+        for (qint32 number = 1; number <= (large ? 5000 : 3); ++number)
+            QVERIFY(TestCatalogue::AddPerson(test.people, number, QString("p%1").arg(number),
+                                             QString("Someone numbered %1").arg(number)));
+        QVERIFY(test.people.File()->Commit());
         test.people.Close();
         const QString path = test.Path("Main.tps");
         QByteArray bytes = Bytes(path);
@@ -101,7 +124,7 @@ private slots:
             bytes.chop(4096);
         } else if (damage == "cut in a page") {
             bytes.chop(100);
-        } else if (damage == "flipped") {
+        } else if (damage == "flipped" || large) {
             for (qsizetype at = bytes.size() / 2; at < bytes.size() / 2 + 64; ++at)
                 bytes[at] = char(~bytes[at]);
         } else if (damage == "empty") {
@@ -124,7 +147,9 @@ private slots:
             QVERIFY(WriteBytes(path, bytes));
         const QStringList files = QDir(test.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const QString answer = OpenInAnotherCopy(test.folder.path(), asAnotherUser);
+        if (large) // the open alone does not see it
+            QCOMPARE(OpenInAnotherCopy(test.folder.path(), false), QString("opened"));
+        const QString answer = OpenInAnotherCopy(test.folder.path(), asAnotherUser, large);
         QVERIFY2(answer.startsWith(path + "|" + told), qPrintable(answer));
         QVERIFY2(answer.contains("Nothing"), qPrintable(answer));
         QVERIFY2(answer.contains(damage == "read-only folder" ? "write in the folder"

@@ -118,8 +118,8 @@ private slots:
         test.people.Close();
     }
 
-    // A copy of the program that is still running keeps its primed row while its form is open; once that
-    // copy is killed, the next start removes it.
+    // A copy of the program that is still running keeps its primed row while its form is open, listed by no
+    // other copy; once that copy is killed, the next start removes it.
     void theRowOfAnotherRunningCopyStays()
     {
         TestCatalogue test;
@@ -133,17 +133,21 @@ private slots:
         QVERIFY(test.people.PrimedRows(marks));
         QCOMPARE(marks.size(), std::size_t(1));
         QVERIFY(ProcessOwner::MayBeRunning(marks[0].second));
-        QCOMPARE(ListedNumbers(test.people), QList<qint32>{copy.number});
+        QVERIFY(test.people.FetchRow(marks[0].first));
+        QCOMPARE(test.people.Buffer().Long(0), copy.number);
+        QCOMPARE(ListedNumbers(test.people), QList<qint32>{});
         test.people.Close();
 
         copy.Kill();
         QVERIFY(test.people.Open());
+        QVERIFY(test.people.PrimedRows(marks));
+        QVERIFY(marks.empty());
         QCOMPARE(ListedNumbers(test.people), QList<qint32>{});
         test.people.Close();
     }
 
     // A primed row becomes a record when its form writes it, and is no longer primed; this process's own
-    // primed rows stay when the file is opened again while it runs.
+    // primed rows stay when the file is opened again while it runs, listed only once written.
     void aWrittenPrimedRowIsARecordAndOwnRowsStay()
     {
         TestCatalogue test;
@@ -164,6 +168,11 @@ private slots:
         test.people.Close();
         QVERIFY(!test.people.FileIsOpen());
         QVERIFY(test.people.Open());
+        QCOMPARE(ListedNumbers(test.people), QList<qint32>{second});
+        QVERIFY(test.people.FetchRow(marks[0].first));
+        QCOMPARE(test.people.Buffer().Long(0), first);
+        test.people.Buffer().SetValue("PEO:Name", "Ann");
+        QVERIFY(test.people.Update()); // the first form's OK
         QCOMPARE(ListedNumbers(test.people), QList<qint32>({first, second}));
         test.people.Close();
     }
