@@ -310,6 +310,7 @@ Control WindowDescription::Prompt(const QString& text)
         here.hostGrid->removeWidget(here.widget);
         here.hostGrid->addWidget(label, here.hostRow, 0);
         here.hostGrid->addWidget(here.widget, here.hostRow, 1);
+        here.hostGrid = nullptr; // the prompt column is taken: the row's further prompts stand in the row
     } else if (here.box) {
         here.box->addWidget(label);
     } else {
