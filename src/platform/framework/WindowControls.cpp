@@ -563,6 +563,8 @@ Control WindowDescription::Sheet(const std::function<void()>& body)
     container->widget = tabs;
     Nest(number, std::move(container), body);
     KeepToTabBar(tabs);
+    // Every tab stays in view: a window with too little room for them scrolls its content instead.
+    tabs->tabBar()->setUsesScrollButtons(false);
     return Control(*this, number);
 }
 
