@@ -192,8 +192,9 @@ int StandardWindow::Init()
     ShowWindow();
     for (StandardBrowseList* list : lists_)
         list->SetUpAccess();
+    // What its controls need, not the size it opened at: on a small screen it may be made smaller.
     if (keepMinimumSize_)
-        window.Root()->setMinimumSize(window.Root()->size());
+        KeepLeastSizeOfControls(window.Root());
     SetUpWindow();
     // 15, 16, 17, 18, 19, 20
     SetUpListOrders();

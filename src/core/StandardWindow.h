@@ -63,7 +63,7 @@ protected:
     void SetHelp(const QString& topic, int helpButton = 0); // step 20; a blank topic shows the contents
     void NoHelp();
     void SetFirstField(int control);          // step 4; 1 unless set
-    void KeepMinimumSize();                   // step 14: never smaller than it opened
+    void KeepMinimumSize();                   // step 14: never smaller than its controls need
     void UseTable(TableRelations& relations); // steps 10 and Kill 2: opened in Init, closed in Kill
     // A list of the window (steps 12, 14, 19; read at the end of Init and again on the refresh event). The
     // n-th list added runs the window's sub-procedure n as its form. The toolbar acts on the list that has

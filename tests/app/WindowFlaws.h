@@ -48,11 +48,30 @@ inline int ContentWidth(const QPushButton& button)
            2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
 }
 
-// Whether a control lies in a list, in a window of the frame or in the side menu bar, below the window looked at.
+// Whether a widget is the scroll area in which a window's content scrolls when the screen is too small for
+// it.
+inline bool IsScrolledContent(const QWidget* widget)
+{
+    return widget && widget->objectName() == QLatin1String("ScrolledContent");
+}
+
+// Whether a control lies in a list, in a window of the frame or in the side menu bar, below the window looked
+// at. The controls of a window's scrolled content are the window's own.
 inline bool LaidOutByItsOwner(const QWidget* widget, const QWidget* window)
 {
     for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(up) || up->objectName() == QLatin1String("MenuBar"))
+        if ((qobject_cast<const QAbstractScrollArea*>(up) && !IsScrolledContent(up)) ||
+            up->objectName() == QLatin1String("MenuBar"))
+            return true;
+    return false;
+}
+
+// Whether a control lies in a scroll area below the window looked at (a list, the frame's area, a window's
+// scrolled content): the user scrolls to it.
+inline bool InsideScrollArea(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(up))
             return true;
     return false;
 }
@@ -73,7 +92,9 @@ inline QStringList CutOrSqueezed(QWidget* window)
         // A pane's empty title bar stands in for the title it does not show.
         if (auto* dock = qobject_cast<QDockWidget*>(parent); dock && dock->titleBarWidget() == widget)
             continue;
-        if (!parent->rect().contains(widget->geometry()))
+        // Scrolled content lies partly outside the place it scrolls in; its scroll bars show how far.
+        const bool scrolled = IsScrolledContent(parent->parentWidget()) || IsScrolledContent(parent);
+        if (!scrolled && !parent->rect().contains(widget->geometry()))
             flaws << WidgetName(widget, window) + QStringLiteral(" is cut off: %1,%2 %3x%4 in %5x%6")
                                                       .arg(widget->x())
                                                       .arg(widget->y())

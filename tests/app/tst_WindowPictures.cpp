@@ -63,6 +63,20 @@ QStringList Flaws(QWidget* window)
     } else if (window->isWindow() && !window->screen()->availableGeometry().contains(window->frameGeometry())) {
         flaws << QStringLiteral("the window lies outside the screen");
     }
+    // Every button the window shows outside a scrolling list or scrolling content can be reached.
+    const QRect screen = window->screen()->availableGeometry();
+    for (auto* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || test::InsideScrollArea(button, window))
+            continue;
+        const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!screen.contains(place))
+            flaws << test::WidgetName(button, window) + QStringLiteral(" lies outside the screen");
+        if (auto* child = qobject_cast<QMdiSubWindow*>(window)) {
+            const QWidget* area = child->mdiArea()->viewport();
+            if (!QRect(area->mapToGlobal(QPoint(0, 0)), area->size()).contains(place))
+                flaws << test::WidgetName(button, window) + QStringLiteral(" lies outside the frame's area");
+        }
+    }
     flaws << test::CutOrSqueezed(window);
     for (auto* list : window->findChildren<QAbstractItemView*>())
         if (list->isVisibleTo(window) && !test::LaidOutByItsOwner(list, window) &&
@@ -89,11 +103,12 @@ QList<QWidget*> OtherWindows()
 
 } // namespace
 
-// A picture of every window of the program as a new user first sees it on a 1280 x 1024 screen: the windows
-// before the frame (sign-in, first-run setup, splash, About) and every window that the libraries register,
-// opened as a user opens it, in the frame at its first size with the sample data of a new data folder. Each
-// is whole: nothing cut off or squeezed, nothing outside the frame or the screen, and a picture for every
-// image the window asks for.
+// A picture of every window of the program as a new user first sees it on a 1280 x 1024 screen (and, run
+// again with JORNIX_TEST_SCREEN, on the 1366 x 768 and 1024 x 768 screens of laptops): the windows before the
+// frame (sign-in, first-run setup, splash, About) and every window that the libraries register, opened as a
+// user opens it, in the frame at its first size with the sample data of a new data folder. Each is whole:
+// nothing cut off or squeezed, no button and no window outside the frame or the screen, and a picture for
+// every image the window asks for.
 class WindowPicturesTest : public QObject
 {
     Q_OBJECT
@@ -285,7 +300,7 @@ class WindowPicturesTest : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), test::TestScreen(1280, 1024));
         UseMinimumPasswordLimits(true);
         WindowDescription::SetImageFolder(QStringLiteral(":/icons"));
         WindowDescription::SetImageListener([this](const QString& image, const QString& path) {
@@ -505,9 +520,16 @@ private slots:
         QVERIFY2(stepFailure.isEmpty(), qPrintable(stepFailure));
         QVERIFY(root);
         QVERIFY(root->isVisible());
-        test::SavePicture(root->window(),
-                          QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        test::SavePicture(root->window(), QStringLiteral("%1x%2_").arg(screen.width()).arg(screen.height()) +
+                                              QString::fromLatin1(QTest::currentDataTag())
+                                                  .replace(QLatin1Char(' '), QLatin1Char('_')));
         QStringList flaws = Flaws(root);
+        // A window of its own opened from the frame opens over it.
+        if (WindowController* main = FindWindow(QStringLiteral("Main")); main && root->isWindow() &&
+                                                                           root != main->window.Root())
+            if (!main->window.Root()->frameGeometry().contains(root->frameGeometry().center()))
+                flaws << QStringLiteral("the window does not open over the frame");
         // Opening it left the other windows in the frame whole too.
         if (WindowController* main = FindWindow(QStringLiteral("Main")))
             for (QMdiSubWindow* child : main->window.ChildArea()->subWindowList())

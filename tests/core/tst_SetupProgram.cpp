@@ -7,6 +7,7 @@
 #include "core/ProgramGlobals.h"
 #include "core/SetupProgram.h"
 #include "core/SharedState.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/framework/IniSettings.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/help/HelpViewer.h"
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(Kept("TXShowGridLines"), QStringLiteral("0"));
         QCOMPARE(Kept("DebugSwitch"), QStringLiteral("1"));
         QCOMPARE(Setup()->window.Caption(), QStringLiteral("Program Setup"));
-        QCOMPARE(Setup()->window.Root()->minimumSize(), Setup()->window.Root()->size());
+        QCOMPARE(Setup()->window.Root()->minimumSize(), ControlsNeed(Setup()->window.Root()));
     }
 
     void anEditClosedWithoutApplyIsWrittenByTheNextOpening()

@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "core/StandardBrowseList.h"
 #include "core/StandardWindow.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/store/Table.h"
 
@@ -212,12 +213,16 @@ private slots:
         QVERIFY(!RelationsTSK->Access().GetTable().FileIsOpen());
     }
 
-    void theWindowKeepsTheSizeItOpenedWithAsItsMinimum()
+    // The window may be made smaller than it opened (a small screen), never smaller than its controls need.
+    void theWindowsLeastSizeIsWhatItsControlsNeed()
     {
         Start([] { RunProcedure<TestList>(); });
         TestList* list = OpenList();
         QVERIFY(list);
-        QCOMPARE(list->window.Root()->minimumSize(), list->openedSize);
+        QWidget* root = list->window.Root();
+        root->resize(1, 1);
+        QCOMPARE(root->size(), ControlsNeed(root));
+        QVERIFY(root->width() < list->openedSize.width() || root->height() < list->openedSize.height());
     }
 
     void aWindowThatKeepsItsPlacementComesBackThere_data()

@@ -8,6 +8,7 @@
 #include "core/Procedures.h"
 #include "core/SharedState.h"
 #include "journal/JournalProcedures.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/framework/Picture.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/runtime/Clock.h"
@@ -143,7 +144,7 @@ private slots:
                  (QStringList{"|" + DateText(TheDay.addDays(-1)) + "|Dentist|me", "|" + DateText(TheDay) + "|Budget|me",
                               "|" + DateText(TheDay) + "|Garden|me",
                               "*|" + DateText(TheDay.addDays(1)) + "|Annual review|me"}));
-        QCOMPARE(view->window.Root()->minimumSize(), view->window.Root()->size());
+        QCOMPARE(view->window.Root()->minimumSize(), ControlsNeed(view->window.Root()));
         test::VerifyControlsInside(*view);
         test::SavePicture(view->window.Root(), QStringLiteral("AllView"));
     }

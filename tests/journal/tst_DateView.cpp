@@ -9,6 +9,7 @@
 #include "core/SharedState.h"
 #include "journal/JournalProcedures.h"
 #include "journal/MonthGrid.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/runtime/Clock.h"
@@ -306,7 +307,7 @@ private slots:
         QCOMPARE(Marker(*view, true), QStringLiteral("2:03"));
         QCOMPARE(Marker(*view, false), QStringLiteral("2:03"));
         QCOMPARE(view->window.Caption(), QStringLiteral("Date View"));
-        QCOMPARE(view->window.Root()->minimumSize(), view->window.Root()->size());
+        QCOMPARE(view->window.Root()->minimumSize(), ControlsNeed(view->window.Root()));
         // Every control lies inside the window, and the window inside the frame.
         for (const int control : view->window.Controls()) {
             QWidget* widget = view->window.Widget(control);

@@ -9,6 +9,7 @@
 #include "journal/JournalProcedures.h"
 #include "journal/LogDocumentText.h"
 #include "journal/LogEventSearch.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/ReadTally.h"
 #include "platform/framework/Picture.h"
@@ -146,7 +147,7 @@ private slots:
         for (const char* name : {"Change", "Delete", "Copy", "Print"})
             QVERIFY2(!search->window.IsEnabled(search->window.ControlNumber(QString::fromLatin1(name))), name);
         QVERIFY(!search->window.Widget(search->window.ControlNumber(QStringLiteral("List")))->findChild<QMenu*>());
-        QCOMPARE(search->window.Root()->minimumSize(), search->window.Root()->size());
+        QCOMPARE(search->window.Root()->minimumSize(), ControlsNeed(search->window.Root()));
         Find(*search, QStringLiteral("e"));
         test::VerifyControlsInside(*search);
         test::SavePicture(search->window.Root(), QStringLiteral("Search"));

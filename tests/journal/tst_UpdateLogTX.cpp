@@ -19,6 +19,7 @@
 #include "documents/StoredDocument.h"
 #include "journal/MiscDefinitions.h"
 #include "SavePicture.h"
+#include "ShownInside.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/sound/WaveFixtures.h"
@@ -1304,14 +1305,12 @@ private slots:
         for (int tab = 1; tab <= 3; ++tab) {
             PickTab(*form, form->window.ControlNumber("Sheet"), tab);
             test::SavePicture(root, QStringLiteral("UpdateLogTX-") + tabs[tab - 1]);
-            // Every control that shows lies inside the window.
+            // Every control that shows lies inside the window, or inside its content where that scrolls.
             for (const int control : form->window.Controls()) {
                 QWidget* widget = form->window.Widget(control);
                 if (!widget || !widget->isVisible() || widget == root)
                     continue;
-                const QRect area(widget->mapTo(root, QPoint(0, 0)), widget->size());
-                QVERIFY2(root->rect().contains(area),
-                         qPrintable(tabs[tab - 1] + ": " + widget->objectName()));
+                QVERIFY2(test::ShownInside(widget, root), qPrintable(tabs[tab - 1] + ": " + widget->objectName()));
             }
         }
         // The enlarged notes take the room of the fields.

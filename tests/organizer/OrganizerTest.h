@@ -19,6 +19,7 @@
 #include "platform/runtime/DayNumbers.h"
 
 #include "SavePicture.h"
+#include "ShownInside.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -71,7 +72,8 @@ inline QStringList Column(WindowController& window, int column)
     return texts;
 }
 
-// Every shown control must lie inside the window; with JORNIX_PICTURES set, the window's picture goes to
+// Every shown control must lie inside the window, or, where the window's content scrolls, inside the
+// content that scrolls, itself inside the window; with JORNIX_PICTURES set, the window's picture goes to
 // that folder, to be looked at.
 inline void CheckPicture(WindowController& window, const QString& name)
 {
@@ -81,8 +83,7 @@ inline void CheckPicture(WindowController& window, const QString& name)
         QWidget* widget = window.window.Widget(control);
         if (!widget || control <= 0 || !widget->isVisibleTo(root))
             continue;
-        const QRect inRoot(widget->mapTo(root, QPoint(0, 0)), widget->size());
-        QVERIFY2(root->rect().contains(inRoot), qPrintable(name + ": " + widget->objectName()));
+        QVERIFY2(ShownInside(widget, root), qPrintable(name + ": " + widget->objectName()));
     }
     SavePicture(root, name);
 }

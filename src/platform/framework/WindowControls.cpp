@@ -310,6 +310,7 @@ Control WindowDescription::Prompt(const QString& text)
         here.hostGrid->removeWidget(here.widget);
         here.hostGrid->addWidget(label, here.hostRow, 0);
         here.hostGrid->addWidget(here.widget, here.hostRow, 1);
+        here.hostGrid = nullptr; // the prompt column is taken: the row's further prompts stand in the row
     } else if (here.box) {
         here.box->addWidget(label);
     } else {
@@ -562,6 +563,8 @@ Control WindowDescription::Sheet(const std::function<void()>& body)
     container->widget = tabs;
     Nest(number, std::move(container), body);
     KeepToTabBar(tabs);
+    // Every tab stays in view: a window with too little room for them scrolls its content instead.
+    tabs->tabBar()->setUsesScrollButtons(false);
     return Control(*this, number);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/SchedulerInternals.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -14,8 +15,11 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +30,8 @@ namespace jornix {
 bool DeliverAlertKey(int key, QWidget* from);
 
 namespace {
+
+bool ScrollContent(QWidget* window);
 
 // Turns what happens to the window and to controls that asked for mouse events into framework events.
 class WindowWatcher : public QObject
@@ -158,9 +164,27 @@ std::vector<ProgramWindow*>& AlertWindows()
     return windows;
 }
 
+// Moves a window of its own to the middle of the window it opens over (a window of its own, or a child window
+// of a frame's area), inside that window's screen.
+void CentreOver(QWidget* window, const QWidget* owner)
+{
+    const QRect over = owner->isWindow() ? owner->frameGeometry()
+                                         : QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+    const QRect outer = window->frameGeometry();
+    QRect place(QPoint(0, 0), outer.size().isValid() ? outer.size() : window->size());
+    place.moveCenter(over.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect visible = screen->availableGeometry();
+        place.moveLeft(std::max(visible.left(), std::min(place.left(), visible.right() + 1 - place.width())));
+        place.moveTop(std::max(visible.top(), std::min(place.top(), visible.bottom() + 1 - place.height())));
+    }
+    window->move(place.topLeft());
+}
+
 // The window system keeps a window at least at its minimum size, but that minimum leaves out text that wraps:
 // a window whose wrapped texts need more height than it has (they got their fonts and styles after it was
-// sized, or a program changed them) grows to that height at its width. It never shrinks a window.
+// sized, a program changed them, or it was made narrower) grows to that height at its width. It never shrinks
+// a window.
 class GrowWithWrappedText : public QObject
 {
 public:
@@ -172,11 +196,26 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // A new width is measured once the resize is over.
+        if (event->type() == QEvent::Resize && !pending_ && window_->isVisible()) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    QEvent request(QEvent::LayoutRequest);
+                    eventFilter(window_, &request);
+                },
+                Qt::QueuedConnection);
+        }
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
             QLayout* layout = window_->layout();
             if (layout && layout->hasHeightForWidth() && !window_->isMaximized()) {
                 layout->activate();
-                const int needed = layout->totalHeightForWidth(window_->width());
+                int needed = layout->totalHeightForWidth(window_->width());
+                if (const QScreen* screen = window_->screen()) // never beyond the screen
+                    needed = std::min(needed, screen->availableGeometry().height() -
+                                                  (window_->frameGeometry().height() - window_->height()));
                 if (needed > window_->height())
                     window_->resize(window_->width(), needed);
             }
@@ -186,6 +225,7 @@ protected:
 
 private:
     QWidget* window_;
+    bool pending_ = false;
 };
 
 // Function keys pressed in an open menu go to the window the menu belongs to, when that window armed them;
@@ -285,10 +325,14 @@ bool ProgramWindow::IsBlocked() const
 
 void ProgramWindow::Show()
 {
+    QWidget* owner = nullptr; // the window it opens over
     if (scheduler::ProgramThread* thread = scheduler::Find(d->thread)) {
         auto self = std::find(thread->windows.begin(), thread->windows.end(), this);
         if (self != thread->windows.begin() && self != thread->windows.end())
-            PlaceOver(d->widget, (*(self - 1))->Widget());
+            owner = (*(self - 1))->Widget();
+        else if (QWidget* active = QApplication::activeWindow(); active && active != d->widget->window())
+            owner = active; // the first window of its thread opens over the window it came from
+        PlaceOver(d->widget, owner);
     }
     // A child window of an area that nobody has sized opens at the size its controls need, as a top-level
     // window does.
@@ -303,8 +347,15 @@ void ProgramWindow::Show()
                                             !window->testAttribute(Qt::WA_Resized) && window->screen()) {
         // A window of its own that nobody has sized opens at the size its controls ask for, as far as its
         // screen holds it: the platform alone would stop at two thirds of the screen, and a form whose
-        // controls ask for more would open at its least size.
+        // controls ask for more would open at its least size. Controls that need more than the screen
+        // scroll inside it, so that it opens whole over its owner.
         window->ensurePolished();
+        if (QLayout* layout = window->layout())
+            layout->activate();
+        const QSize room = window->screen()->availableGeometry().size();
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        if (least.width() > room.width() || least.height() > room.height())
+            ScrollContent(window);
         QSize size = window->sizeHint();
         if (QLayout* layout = window->layout()) {
             layout->invalidate();
@@ -313,9 +364,12 @@ void ProgramWindow::Show()
                 size.setHeight(layout->totalHeightForWidth(size.width()));
         }
         if (size.isValid())
-            window->resize(size.boundedTo(window->screen()->availableGeometry().size())
-                               .expandedTo(window->minimumSizeHint())
-                               .expandedTo(window->minimumSize()));
+            window->resize(size.expandedTo(window->minimumSizeHint())
+                               .expandedTo(window->minimumSize())
+                               .boundedTo(window->screen()->availableGeometry().size()));
+        // Nobody placed it: it opens in the middle of its owner, inside the screen.
+        if (owner && owner->isVisible() && !window->testAttribute(Qt::WA_Moved))
+            CentreOver(window, owner);
     }
     d->widget->setWindowModality(Qt::NonModal);
     d->widget->show();
@@ -326,6 +380,203 @@ void ProgramWindow::Show()
     KeepInsideVisibleArea(d->widget);
     d->widget->raise();
     d->widget->activateWindow();
+}
+
+namespace {
+
+// The content of a window whose controls need more room than its screen, or its frame's area, gives it: the
+// content scrolls inside the window, and its row of buttons stays below in view.
+class ScrolledContent : public QScrollArea
+{
+public:
+    ScrolledContent()
+    {
+        setObjectName(QStringLiteral("ScrolledContent"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+    }
+    // As large as the content asks for, with room for the scroll bars; the platform's would stop at a few
+    // dozen lines of text.
+    QSize sizeHint() const override
+    {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        return widget() ? widget()->sizeHint() + QSize(bar, bar) : QScrollArea::sizeHint();
+    }
+};
+
+// The row of buttons at the foot of a window's content: its lowest control, a row of nothing but buttons.
+QWidget* FootOf(QWidget* content)
+{
+    QWidget* foot = nullptr;
+    const QList<QWidget*> parts = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* part : parts)
+        if (!part->isHidden() && !part->isWindow() &&
+            (!foot || part->geometry().bottom() > foot->geometry().bottom()))
+            foot = part;
+    const auto* row = foot ? qobject_cast<QHBoxLayout*>(foot->layout()) : nullptr;
+    if (!row || !foot->findChild<QAbstractButton*>())
+        return nullptr;
+    for (QWidget* inRow : foot->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!inRow->isHidden() && !qobject_cast<QAbstractButton*>(inRow))
+            return nullptr;
+    for (QWidget* part : parts) // nothing beside it
+        if (part != foot && !part->isHidden() && !part->isWindow() && part->geometry().bottom() > foot->y())
+            return nullptr;
+    return foot;
+}
+
+// Puts the content of a dialog or a child window into a scroll area, its row of buttons below it; false when
+// the window has no content of that kind or scrolls already.
+bool ScrollContent(QWidget* window)
+{
+    if (window->property("scrollsContent").toBool())
+        return false;
+    auto* child = qobject_cast<QMdiSubWindow*>(window);
+    QWidget* content = nullptr;
+    if (child)
+        content = child->widget();
+    else if (qobject_cast<QDialog*>(window) && window->layout() && window->layout()->count() == 1)
+        content = window->layout()->itemAt(0)->widget();
+    if (!content || !content->layout())
+        return false;
+    window->setProperty("scrollsContent", true);
+    window->setMinimumSize(0, 0); // the least size it was given was more than the place has
+    content->layout()->activate();
+    QWidget* foot = FootOf(content);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("ScrollingWindow"));
+    auto* column = new QVBoxLayout(holder);
+    const QMargins margins = content->layout()->contentsMargins();
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new ScrolledContent;
+    column->addWidget(scroller, 1);
+    if (foot) {
+        auto* footRow = new QHBoxLayout;
+        footRow->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        foot->setParent(holder); // out of the content's layout
+        footRow->addWidget(foot);
+        column->addLayout(footRow);
+        foot->show();
+    }
+    const QString title = window->windowTitle();
+    holder->setWindowTitle(content->windowTitle());
+    scroller->setWidget(content);
+    if (child)
+        child->setWidget(holder);
+    else
+        window->layout()->addWidget(holder);
+    window->setWindowTitle(title); // a child window would take the title of what it holds
+    holder->show();
+    return true;
+}
+
+// Keeps the child windows of a frame's area inside it whenever the area changes its size (a pane opens beside
+// it, the frame shrinks): once the area has settled, each is kept as KeepInsideVisibleArea says.
+class AreaWatcher : public QObject
+{
+public:
+    explicit AreaWatcher(QMdiArea* area) : QObject(area), area_(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && !pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    for (QMdiSubWindow* child : area_->subWindowList())
+                        KeepInsideVisibleArea(child);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QMdiArea* area_;
+    bool pending_ = false;
+};
+
+void WatchArea(QMdiArea* area)
+{
+    if (area && !area->property("keepsChildrenInside").toBool()) {
+        area->setProperty("keepsChildrenInside", true);
+        new AreaWatcher(area);
+    }
+}
+
+} // namespace
+
+QSize ControlsNeed(QWidget* window)
+{
+    window->ensurePolished();
+    QSize least = window->minimumSizeHint();
+    if (!least.isValid())
+        least = QSize(0, 0);
+    if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth()) {
+        layout->activate();
+        least.setHeight(std::max(least.height(), layout->totalHeightForWidth(least.width())));
+    }
+    return least;
+}
+
+namespace {
+
+// Keeps a window's least size at what its controls need as they change (a tab's page comes forward, texts
+// wrap, the content starts to scroll), and the window where it can be seen at that size.
+class LeastSizeKeeper : public QObject
+{
+public:
+    explicit LeastSizeKeeper(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        Follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) && !pending_) {
+            pending_ = true; // measured once the layouts have settled
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    Follow();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Follow()
+    {
+        const QSize least = ControlsNeed(window_);
+        if (least == window_->minimumSize())
+            return;
+        window_->setMinimumSize(least);
+        KeepInsideVisibleArea(window_);
+    }
+
+    QWidget* window_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+void KeepLeastSizeOfControls(QWidget* window)
+{
+    if (window && !window->property("keepsLeastSize").toBool()) {
+        window->setProperty("keepsLeastSize", true);
+        new LeastSizeKeeper(window);
+    }
 }
 
 namespace {
@@ -386,6 +637,7 @@ void KeepInsideVisibleArea(QWidget* window)
     if (child) {
         if (!child->mdiArea())
             return;
+        WatchArea(child->mdiArea());
         visible = child->mdiArea()->viewport()->rect();
         outer = child->geometry();
     } else if (window->isWindow() && window->screen()) {
@@ -397,11 +649,18 @@ void KeepInsideVisibleArea(QWidget* window)
     // A window never becomes smaller than its controls need. A child window that the frame's area cannot
     // hold makes the frame grow inside its screen (the area grows with it); what still does not fit, the
     // area scrolls to.
-    const QSize least = LeastSize(window, decoration);
+    QSize least = LeastSize(window, decoration);
     if (child) {
         const QSize short_ = (least - visible.size()).expandedTo(QSize(0, 0));
         const QSize grown = GrowFrame(child->mdiArea()->window(), short_);
         visible.setSize(visible.size() + grown);
+    }
+    // Controls that need more than the place has scroll inside the window, its buttons below them in view.
+    if ((least.width() > visible.width() || least.height() > visible.height()) && ScrollContent(window)) {
+        window->layout()->activate();
+        least = LeastSize(window, decoration);
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+        outer.setSize(outer.size() + QSize(bar, bar));
     }
     const QSize size = outer.size().boundedTo(visible.size()).expandedTo(least);
     const QPoint place(
@@ -430,15 +689,7 @@ void PlaceOverOwner(QWidget* window)
     window->ensurePolished();
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
-    const QRect over = owner->frameGeometry();
-    QRect place(QPoint(0, 0), window->size());
-    place.moveCenter(over.center());
-    if (const QScreen* screen = owner->screen()) {
-        const QRect visible = screen->availableGeometry();
-        place.moveLeft(std::max(visible.left(), std::min(place.left(), visible.right() + 1 - place.width())));
-        place.moveTop(std::max(visible.top(), std::min(place.top(), visible.bottom() + 1 - place.height())));
-    }
-    window->move(place.topLeft());
+    CentreOver(window, owner);
 }
 
 FrameworkEvent ProgramWindow::WaitEvent()
@@ -624,6 +875,7 @@ int RunThreadModal(QDialog& dialog)
     PlaceOver(&dialog, TopWidget(*thread));
     dialog.setWindowModality(Qt::NonModal);
     dialog.show();
+    KeepInsideVisibleArea(&dialog); // never beyond the screen, whatever size it asked for
     dialog.raise();
     dialog.activateWindow();
     WaitUntil([&finished] { return finished; }, WaitKind::Dialog);

@@ -106,11 +106,21 @@ int RunThreadModal(QDialog& dialog);
 // window's 3-second timer (300) fire after 0.3 s. Timers started later take it; intervals keep their values.
 void SetTimerTick(int milliseconds);
 
+// The least size at which a window's controls have the room they need: its layout's least size, and at that
+// width the height its wrapped texts need. A window whose content scrolls needs only the room of its
+// scrolled content's least part and its row of buttons.
+QSize ControlsNeed(QWidget* window);
+
+// Makes a window's least size what its controls need (ControlsNeed), now and whenever that changes, and keeps
+// the window where it can be seen at that size (KeepInsideVisibleArea).
+void KeepLeastSizeOfControls(QWidget* window);
+
 // Keeps a window where it can be seen: a child window inside its frame's area, any other window on its
 // screen. A window larger than that place shrinks to it, never below the size its controls need: for a child
-// window the frame grows inside its screen first, and the frame's area scrolls to what still lies outside.
-// A maximized, minimized or hidden window is left as it is. For a pane of the frame, the child windows in the
-// frame's area are kept so, in the room the pane leaves them.
+// window the frame grows inside its screen first; where the controls still need more, the window's content
+// scrolls inside it and its row of buttons stays in view below. A maximized, minimized or hidden window is
+// left as it is. For a pane of the frame, and whenever the frame's area changes its size, the child windows
+// in the frame's area are kept so, in the room left them.
 void KeepInsideVisibleArea(QWidget* window);
 
 // Places a window of its own that is about to show (a progress box) over the window that opened it: the top

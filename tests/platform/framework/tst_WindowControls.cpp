@@ -419,6 +419,47 @@ private slots:
         QVERIFY(tabs->currentWidget()->isVisible());
     }
 
+    // A row of prompts (the weekday headings of a calendar), alone or each with its entry, under a prompt
+    // with its entry: every prompt is shown in a place of its own, left to right in the order described.
+    void everyPromptOfARowHasAPlaceOfItsOwn_data()
+    {
+        QTest::addColumn<int>("prompts");
+        QTest::addColumn<bool>("withEntries");
+        for (const int prompts : {1, 2, 7}) {
+            QTest::addRow("%d prompts", prompts) << prompts << false;
+            QTest::addRow("%d prompts with entries", prompts) << prompts << true;
+        }
+    }
+    void everyPromptOfARowHasAPlaceOfItsOwn()
+    {
+        QFETCH(int, prompts);
+        QFETCH(bool, withEntries);
+        std::vector<QString> values(std::size_t(prompts) + 1);
+        WindowDescription window(QStringLiteral("Headings"));
+        window.Prompt(QStringLiteral("Name:"));
+        window.Entry(Bind(values.back()), QStringLiteral("@s20"));
+        std::vector<int> labels;
+        window.Row([&] {
+            for (int i = 0; i < prompts; ++i) {
+                labels.push_back(window.Prompt(QStringLiteral("Day %1").arg(i + 1)));
+                if (withEntries)
+                    window.Entry(Bind(values[std::size_t(i)]), QStringLiteral("@s5"));
+            }
+        });
+        window.Root()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.Root()));
+        QRect previous;
+        for (const int label : labels) {
+            QWidget* widget = window.Widget(label);
+            const QRect place(widget->mapTo(window.Root(), QPoint(0, 0)), widget->size());
+            QVERIFY2(widget->isVisible(), qPrintable(window.Label(label)));
+            QVERIFY2(window.Root()->rect().contains(place), qPrintable(window.Label(label)));
+            if (previous.isValid())
+                QVERIFY2(place.left() > previous.right(), qPrintable(window.Label(label)));
+            previous = place;
+        }
+    }
+
     // A stretch given to a control of the window itself decides who takes the spare height.
     void aControlOfTheWindowTakesTheStretchGivenToIt()
     {
