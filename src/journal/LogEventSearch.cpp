@@ -11,12 +11,12 @@
 #include "platform/store/Table.h"
 #include "platform/store/WordIndex.h"
 
-#include <QMultiHash>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -147,9 +147,11 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
             WorkerRead notes(*copies);
             notes.SetWorkers(Workers());
             std::vector<qint64> rows;
-            for (const auto& [eventNumber, rowId] : noteToCheck)
-                rows.push_back(rowId);
-            std::sort(rows.begin(), rows.end());
+            Bookkeeping(noteToCheck.size(), [&] {
+                for (const auto& [eventNumber, rowId] : noteToCheck)
+                    rows.push_back(rowId);
+                std::sort(rows.begin(), rows.end());
+            });
             notes.SetRows(std::move(rows));
             status = notes.Run(
                 [&](const Record& copy, qint64) {
@@ -165,8 +167,11 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
                 return status;
         }
     }
+    // The events found by their notes, to look up as the events are read (the indexes that decide find
+    // them without reading them).
     QSet<qint64> byNotes;
-    Bookkeeping(notesMatch.size(), [&] { byNotes = QSet<qint64>(notesMatch.begin(), notesMatch.end()); });
+    if (!indexDecides)
+        Bookkeeping(notesMatch.size(), [&] { byNotes = QSet<qint64>(notesMatch.begin(), notesMatch.end()); });
 
     WorkerRead events(log);
     events.SetFilter(filter);
@@ -200,31 +205,35 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     return status;
 }
 
-Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
-                                  const std::vector<std::pair<qint64, qint64>>& noteToCheck,
-                                  const WorkerRead::Progress& progress, bool& narrowed)
+// The events that a search in record order may find, by their texts or by their notes.
+struct InOrderCandidates
+{
+    std::vector<std::pair<qint64, qint64>> events; // (row id, event number), ascending
+    std::vector<qint64> byTexts;                   // row ids of those whose texts may match, ascending
+    std::vector<std::pair<qint64, qint64>> copies; // (event number, copy's row id) that may match, ascending
+};
+
+namespace {
+
+// The candidates out of the key of the events' numbers alone: the events of the notes that may match, and
+// the events whose texts may. `narrowed` is false when the texts' index cannot narrow the events.
+Status FindInOrderCandidates(const Table& log, const EventFields& fields, const QStringList& fragments,
+                             const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                             InOrderCandidates& candidates, bool& narrowed, bool& cancelled)
 {
     narrowed = false;
-    Table& log = AccessLOG->GetTable();
-    const EventFields fields(log);
-    const WildcardPattern pattern(criteria.pattern, criteria.mode);
-    std::mutex taking;
-
-    // The events that may match, by their texts or their notes: their row ids and numbers, out of the key
-    // of the events' numbers alone; and those that may match by their texts.
     std::vector<qint64> noteNumbers;
-    QMultiHash<qint64, qint64> copiesOf; // event number: the row ids of its copies
     Bookkeeping(noteToCheck.size(), [&] {
-        for (const auto& [eventNumber, rowId] : noteToCheck) {
-            noteNumbers.push_back(eventNumber);
-            copiesOf.insert(eventNumber, rowId);
-        }
+        candidates.copies = noteToCheck;
+        std::sort(candidates.copies.begin(), candidates.copies.end());
+        for (const auto& [eventNumber, rowId] : candidates.copies)
+            if (noteNumbers.empty() || noteNumbers.back() != eventNumber)
+                noteNumbers.push_back(eventNumber);
     });
-    std::vector<std::pair<qint64, qint64>> candidates; // (row id, event number)
-    std::vector<qint64> byTexts;
+    const bool withCopies = !candidates.copies.empty();
     for (const bool withNotes : {true, false}) {
         WorkerRead read(log);
-        read.SetTextFragments(pattern.Fragments());
+        read.SetTextFragments(fragments);
         if (withNotes)
             read.AlsoReadRowsWith(fields.number, std::move(noteNumbers));
         read.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
@@ -235,132 +244,179 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
                 if (!read.Narrowed())
                     return false;
                 if (withNotes)
-                    candidates.emplace_back(rowId, event.Long(fields.number));
+                    candidates.events.emplace_back(rowId, event.Long(fields.number));
                 else
-                    byTexts.push_back(rowId);
+                    candidates.byTexts.push_back(rowId);
                 return true;
             },
             {});
-        cancelled_ = read.Cancelled();
-        if (!status || cancelled_)
+        cancelled = read.Cancelled();
+        if (!status || cancelled || !read.Narrowed())
             return status;
-        if (!read.Narrowed())
-            return {};
-        if (copiesOf.isEmpty())
+        if (!withCopies)
             break; // no notes: the texts' candidates are all
     }
     narrowed = true;
-    Bookkeeping(candidates.size() + byTexts.size(), [&] {
-        std::sort(candidates.begin(), candidates.end());
-        if (copiesOf.isEmpty())
-            for (const auto& [rowId, eventNumber] : candidates)
-                byTexts.push_back(rowId);
-        std::sort(byTexts.begin(), byTexts.end());
+    Bookkeeping(candidates.events.size() + candidates.byTexts.size(), [&] {
+        std::sort(candidates.events.begin(), candidates.events.end());
+        if (!withCopies)
+            for (const auto& [rowId, eventNumber] : candidates.events)
+                candidates.byTexts.push_back(rowId);
+        std::sort(candidates.byTexts.begin(), candidates.byTexts.end());
     });
+    return {};
+}
 
-    // The candidates in slices in record order, each read whole (the notes that may match, then the events
-    // that may match by their texts and not already by their notes, through the criteria) before the next:
-    // after each, the events found are all those up to its last, so the first screen is known as soon as a
-    // slice brings enough of them. The slices grow from a few screens' worth, so that a first screen comes
-    // quickly and the rest in few reads.
-    Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
-    const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
-    const qint64 total = qint64(candidates.size());
+using CandidateIt = std::vector<std::pair<qint64, qint64>>::const_iterator;
+
+// The copies of the notes of a slice's events: (copy's row id, event's row id) ascending, and the copies'
+// row ids to read.
+void NotesOfSlice(const InOrderCandidates& candidates, CandidateIt first, CandidateIt last,
+                  std::vector<std::pair<qint64, qint64>>& notesOf, std::vector<qint64>& copyRows)
+{
+    for (auto candidate = first; candidate != last; ++candidate)
+        for (auto copy = std::lower_bound(candidates.copies.begin(), candidates.copies.end(),
+                                          std::pair{candidate->second, std::numeric_limits<qint64>::min()});
+             copy != candidates.copies.end() && copy->first == candidate->second; ++copy)
+            notesOf.emplace_back(copy->second, candidate->first);
+    std::sort(notesOf.begin(), notesOf.end());
+    for (const auto& [copyRow, eventRow] : notesOf)
+        if (copyRows.empty() || copyRows.back() != copyRow)
+            copyRows.push_back(copyRow);
+}
+
+// The events of a slice to read: those whose texts may match and whose notes do not.
+std::vector<qint64> EventsToRead(const InOrderCandidates& candidates, CandidateIt first, CandidateIt last,
+                                 const std::vector<qint64>& byNotes)
+{
+    std::vector<qint64> rows;
+    for (auto candidate = first; candidate != last; ++candidate)
+        if (std::binary_search(candidates.byTexts.begin(), candidates.byTexts.end(), candidate->first) &&
+            !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
+            rows.push_back(candidate->first);
+    return rows;
+}
+
+} // namespace
+
+Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                  const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                                  const WorkerRead::Progress& progress, bool& narrowed)
+{
+    Table& log = AccessLOG->GetTable();
+    const EventFields fields(log);
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    InOrderCandidates candidates;
+    if (Status status = FindInOrderCandidates(log, fields, pattern.Fragments(), noteToCheck, candidates,
+                                              narrowed, cancelled_);
+        !narrowed || !status || cancelled_)
+        return status;
+
+    // The candidates in slices in record order, each read whole before the next: after each, the events
+    // found are all those up to its last, so the first screen is known as soon as a slice brings enough of
+    // them. The slices grow from a few screens' worth, so that a first screen comes quickly and the rest in
+    // few reads.
+    const std::size_t total = candidates.events.size();
     std::size_t done = 0;
     std::size_t slice = std::size_t(std::max(1, firstScreenRows_) * 4);
     bool shown = firstScreenRows_ <= 0;
-    while (done < candidates.size()) {
-        const std::size_t taken =
-            shown ? candidates.size() - done : std::min(slice, candidates.size() - done);
+    while (done < total) {
+        const std::size_t taken = shown ? total - done : std::min(slice, total - done);
         slice *= 2;
-        // The progress of a slice's reads as that of the whole.
-        const auto sliceProgress = [&, taken](const ReadProgress& step) {
-            if (!progress)
-                return true;
-            ReadProgress whole;
-            whole.end = total;
-            whole.at = qint64(done) + (step.end > 0 ? step.at * qint64(taken) / step.end : 0);
-            whole.rowsTaken = step.rowsTaken;
-            return progress(whole);
-        };
-        const auto first = candidates.begin() + qsizetype(done), last = first + qsizetype(taken);
-        std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
-        std::vector<qint64> copyRows;
-        Bookkeeping(taken, [&] {
-            for (auto candidate = first; candidate != last; ++candidate)
-                for (auto copy = copiesOf.constFind(candidate->second);
-                     copy != copiesOf.constEnd() && copy.key() == candidate->second; ++copy)
-                    notesOf.emplace_back(copy.value(), candidate->first);
-            std::sort(notesOf.begin(), notesOf.end());
-            for (const auto& [copyRow, eventRow] : notesOf)
-                copyRows.push_back(copyRow);
-            copyRows.erase(std::unique(copyRows.begin(), copyRows.end()), copyRows.end());
-        });
-        std::vector<qint64> byNotes; // events of the slice whose notes match
-        if (copies && !notesOf.empty()) {
-            WorkerRead notes(*copies);
-            notes.SetWorkers(Workers());
-            notes.SetRows(std::move(copyRows));
-            const Status status = notes.Run(
-                [&](const Record& copy, qint64 rowId) {
-                    if (pattern.Matches(copy.Text(copyText))) {
-                        std::lock_guard lock(taking);
-                        for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(),
-                                                        std::pair{rowId, qint64(0)});
-                             at != notesOf.end() && at->first == rowId; ++at)
-                            byNotes.push_back(at->second);
-                    }
-                    return true;
-                },
-                sliceProgress);
-            cancelled_ = notes.Cancelled();
-            if (!status || cancelled_)
-                return status;
-        }
-        // The events whose notes match are found without being read, as those the indexes answer: the
-        // list of results applies the dates, the type and the private rule. The others are read only when
-        // their texts may match.
-        std::vector<qint64> rows;
-        Bookkeeping(taken + byNotes.size(), [&] {
-            std::sort(byNotes.begin(), byNotes.end());
-            found_.insert(found_.end(), byNotes.begin(), byNotes.end());
-            for (auto candidate = first; candidate != last; ++candidate)
-                if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) &&
-                    !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
-                    rows.push_back(candidate->first);
-        });
-        WorkerRead events(log);
-        events.SetFilter(filter);
-        events.SetWorkers(Workers());
-        events.SetRows(std::move(rows));
-        const Status status = events.Run(
-            [&](const Record& event, qint64 rowId) {
-                if (fields.PrivateToAnother(event, criteria.user))
-                    return true;
-                if (fields.TextsMatch(event, pattern)) {
-                    std::lock_guard lock(taking);
-                    found_.push_back(rowId);
-                }
-                return true;
-            },
-            sliceProgress);
-        cancelled_ = events.Cancelled();
-        if (!status || cancelled_)
+        if (Status status = ReadSlice(criteria, filter, candidates, done, taken, progress);
+            !status || cancelled_)
             return status;
         done += taken;
         Bookkeeping(found_.size(), [this] { std::sort(found_.begin(), found_.end()); });
-        if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == candidates.size())) {
+        if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == total)) {
             shown = true;
-            if (done < candidates.size() && showFirstScreen_)
+            if (done < total && showFirstScreen_)
                 showFirstScreen_(found_);
         }
         // Between two slices too, the progress is shown and a cancel heard.
-        if (progress && !progress({qint64(done), total, 0})) {
+        if (progress && !progress({qint64(done), qint64(total), 0})) {
             cancelled_ = true;
             break;
         }
     }
     return {};
+}
+
+Status LogEventSearch::ReadSlice(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                 const InOrderCandidates& candidates, std::size_t done, std::size_t taken,
+                                 const WorkerRead::Progress& progress)
+{
+    Table& log = AccessLOG->GetTable();
+    const EventFields fields(log);
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    std::mutex taking;
+    // The progress of the slice's reads as that of the whole.
+    const qint64 total = qint64(candidates.events.size());
+    const auto sliceProgress = [&](const ReadProgress& step) {
+        if (!progress)
+            return true;
+        ReadProgress whole;
+        whole.end = total;
+        whole.at = qint64(done) + (step.end > 0 ? step.at * qint64(taken) / step.end : 0);
+        whole.rowsTaken = step.rowsTaken;
+        return progress(whole);
+    };
+    const auto first = candidates.events.begin() + qsizetype(done), last = first + qsizetype(taken);
+
+    // The notes of the slice that may match, then the events that may match by their texts and not
+    // already by their notes, through the criteria. The events whose notes match are found without being
+    // read, as those the indexes answer: the list of results applies the dates, the type and the private
+    // rule.
+    std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
+    std::vector<qint64> copyRows;
+    Bookkeeping(taken, [&] { NotesOfSlice(candidates, first, last, notesOf, copyRows); });
+    std::vector<qint64> byNotes; // events of the slice whose notes match
+    Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
+    if (copies && !notesOf.empty()) {
+        const int copyText = copies->RequireField(QStringLiteral("LOGTXT:PlainText"));
+        WorkerRead notes(*copies);
+        notes.SetWorkers(Workers());
+        notes.SetRows(std::move(copyRows));
+        const Status status = notes.Run(
+            [&](const Record& copy, qint64 rowId) {
+                if (pattern.Matches(copy.Text(copyText))) {
+                    std::lock_guard lock(taking);
+                    for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
+                         at != notesOf.end() && at->first == rowId; ++at)
+                        byNotes.push_back(at->second);
+                }
+                return true;
+            },
+            sliceProgress);
+        cancelled_ = notes.Cancelled();
+        if (!status || cancelled_)
+            return status;
+    }
+    std::vector<qint64> rows;
+    Bookkeeping(taken + byNotes.size(), [&] {
+        std::sort(byNotes.begin(), byNotes.end());
+        found_.insert(found_.end(), byNotes.begin(), byNotes.end());
+        rows = EventsToRead(candidates, first, last, byNotes);
+    });
+    if (rows.empty())
+        return {}; // no read for nothing: each opens its workers' connections
+    WorkerRead events(log);
+    events.SetFilter(filter);
+    events.SetWorkers(Workers());
+    events.SetRows(std::move(rows));
+    const Status status = events.Run(
+        [&](const Record& event, qint64 rowId) {
+            if (fields.PrivateToAnother(event, criteria.user))
+                return true;
+            if (fields.TextsMatch(event, pattern)) {
+                std::lock_guard lock(taking);
+                found_.push_back(rowId);
+            }
+            return true;
+        },
+        sliceProgress);
+    cancelled_ = events.Cancelled();
+    return status;
 }
 
 } // namespace jornix

@@ -23,6 +23,8 @@ struct LogSearchCriteria
     qint32 user = 0; // the signed-in user's unique id: others' private events are never found
 };
 
+struct InOrderCandidates; // the events that a search in record order may find
+
 // The filter text of the criteria's dates, type and private flag (blank: every event).
 QString LogSearchFilter(const LogSearchCriteria& criteria);
 
@@ -57,6 +59,12 @@ private:
     Status RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
                       const std::vector<std::pair<qint64, qint64>>& noteToCheck,
                       const WorkerRead::Progress& progress, bool& narrowed);
+
+    // One slice of the candidates in record order, from `done` on, `taken` of them: the events found are
+    // added to found_.
+    Status ReadSlice(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                     const InOrderCandidates& candidates, std::size_t done, std::size_t taken,
+                     const WorkerRead::Progress& progress);
 
     int firstScreenRows_ = 0;
     std::function<void(const std::vector<qint64>&)> showFirstScreen_;
