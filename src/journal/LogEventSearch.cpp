@@ -18,6 +18,8 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace jornix {
@@ -100,6 +102,12 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     std::mutex taking; // the workers' takes run at once
     Table* copies =
         criteria.includeNotes ? JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix)) : nullptr;
+    SqlExpression filter;
+    if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
+        return status;
+    firstScreenShown_ = false;
+    if (Status status = FirstScreenAhead(criteria, filter, indexDecides); !status || cancelled_)
+        return status;
     const int copyNumber = copies ? copies->RequireField(QStringLiteral("LOGTXT:LogNum")) : -1;
     const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
 
@@ -133,9 +141,6 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         notesNarrowed = notes.Narrowed() && !indexDecides;
     }
 
-    SqlExpression filter;
-    if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
-        return status;
     if (!indexDecides && (!copies || notesNarrowed)) {
         bool narrowed = false;
         Status status = RunInOrder(criteria, filter, noteToCheck, progress, narrowed);
@@ -203,6 +208,153 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     // The workers' parts came at once: the rows in record order.
     Bookkeeping(found_.size(), [this] { std::sort(found_.begin(), found_.end()); });
     return status;
+}
+
+namespace {
+
+// The first events in record order, by row id from `from` on, `count` of them, judged as the whole search
+// judges them: their row ids with their numbers, and those found by their texts. An event is found by its
+// texts where the texts' index leaves it and, unless the indexes decide, its texts match and it passes the
+// criteria.
+Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchCriteria& criteria,
+                   const SqlExpression& filter, const std::vector<qint64>& textRows, bool indexDecides,
+                   qint64 from, std::size_t count, std::vector<std::pair<qint64, qint64>>& numbers,
+                   std::vector<qint64>& byTexts, bool& cancelled)
+{
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    std::vector<qint64> ids(count);
+    std::iota(ids.begin(), ids.end(), from);
+    std::vector<qint64> mayMatch;
+    std::mutex taking;
+    WorkerRead events(log);
+    events.SetWorkers(Workers());
+    events.SetRows(std::move(ids));
+    Status status = events.Run([&](const Record& event, qint64 rowId) {
+        const bool texts = std::binary_search(textRows.begin(), textRows.end(), rowId) &&
+                           (indexDecides ||
+                            (!fields.PrivateToAnother(event, criteria.user) && fields.TextsMatch(event, pattern)));
+        std::lock_guard lock(taking);
+        numbers.emplace_back(event.Long(fields.number), rowId);
+        if (texts)
+            mayMatch.push_back(rowId);
+        return true;
+    });
+    cancelled = events.Cancelled();
+    if (!status || cancelled)
+        return status;
+    std::sort(numbers.begin(), numbers.end());
+    std::sort(mayMatch.begin(), mayMatch.end());
+    if (indexDecides || filter.sql.isEmpty() || mayMatch.empty()) {
+        byTexts = std::move(mayMatch);
+        return {};
+    }
+    WorkerRead passing(log); // those of the texts that pass the criteria
+    passing.SetFilter(filter);
+    passing.SetRows(std::move(mayMatch));
+    status = passing.Run([&](const Record&, qint64 rowId) {
+        byTexts.push_back(rowId);
+        return true;
+    });
+    cancelled = passing.Cancelled();
+    return status;
+}
+
+// The events among `numbers` (event number, row id; ascending) found by their notes: those with a copy
+// that the notes' index leaves and whose text matches (unless the indexes decide), read on workers.
+Status NotesAhead(const Table& copies, const LogSearchCriteria& criteria,
+                  const std::vector<std::pair<qint64, qint64>>& numbers, const std::vector<qint64>& noteRows,
+                  bool indexDecides, std::vector<qint64>& byNotes, bool& cancelled)
+{
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    const int copyNumber = copies.RequireField(QStringLiteral("LOGTXT:LogNum"));
+    const int copyText = copies.RequireField(QStringLiteral("LOGTXT:PlainText"));
+    std::vector<qint64> values;
+    for (const auto& [number, rowId] : numbers)
+        if (values.empty() || values.back() != number)
+            values.push_back(number);
+    std::mutex taking;
+    WorkerRead notes(copies);
+    notes.SetWorkers(Workers());
+    notes.SetRowsWith(copyNumber, std::move(values));
+    if (indexDecides) // the copies' numbers alone, out of their key
+        notes.ReadKeyWhenNarrowed(copies.KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
+    const Status status = notes.Run([&](const Record& copy, qint64 rowId) {
+        if (!std::binary_search(noteRows.begin(), noteRows.end(), rowId) ||
+            (!indexDecides && !pattern.Matches(copy.Text(copyText))))
+            return true;
+        const qint64 number = copy.Long(copyNumber);
+        std::lock_guard lock(taking);
+        for (auto at = std::lower_bound(numbers.begin(), numbers.end(),
+                                        std::pair{number, std::numeric_limits<qint64>::min()});
+             at != numbers.end() && at->first == number; ++at)
+            byNotes.push_back(at->second);
+        return true;
+    });
+    cancelled = notes.Cancelled();
+    return status;
+}
+
+} // namespace
+
+Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                        bool indexDecides)
+{
+    if (firstScreenRows_ <= 0 || !showFirstScreen_)
+        return {};
+    Table& log = AccessLOG->GetTable();
+    const EventFields fields(log);
+    const QStringList fragments = WildcardPattern(criteria.pattern, criteria.mode).Fragments();
+    Table* copies =
+        criteria.includeNotes ? JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix)) : nullptr;
+    // The rows that the indexes leave, looked up alone: where either cannot narrow the events, or they
+    // leave a few slices' worth, the search itself is as quick (and the list would read its first screen
+    // twice for nothing).
+    std::optional<std::vector<qint64>> textRows, noteRows;
+    for (const Table* table : {static_cast<const Table*>(&log), static_cast<const Table*>(copies)}) {
+        if (!table)
+            continue;
+        WorkerRead lookUp(*table);
+        lookUp.SetTextFragments(fragments);
+        if (Status status = lookUp.IndexRows(table == &log ? textRows : noteRows); !status)
+            return status;
+        cancelled_ = lookUp.Cancelled();
+        if (cancelled_ || !(table == &log ? textRows : noteRows))
+            return {};
+    }
+    const std::size_t firstSlice = std::size_t(firstScreenRows_) * 4;
+    constexpr std::size_t SlicesWorth = 16;
+    if (textRows->size() + (noteRows ? noteRows->size() : 0) < firstSlice * SlicesWorth)
+        return {};
+    // Slices of row ids from the first, growing, until the events found in them make a first screen or
+    // a few slices have brought none: the search reads on from its own candidates.
+    constexpr int Slices = 5;
+    std::vector<qint64> found;
+    qint64 from = 0;
+    std::size_t count = firstSlice;
+    for (int slice = 0; slice < Slices && qint64(found.size()) < firstScreenRows_; ++slice) {
+        std::vector<std::pair<qint64, qint64>> numbers;
+        std::vector<qint64> byTexts, byNotes;
+        if (Status status = EventsAhead(log, fields, criteria, filter, *textRows, indexDecides, from, count,
+                                        numbers, byTexts, cancelled_);
+            !status || cancelled_)
+            return status;
+        if (copies && !numbers.empty())
+            if (Status status = NotesAhead(*copies, criteria, numbers, *noteRows, indexDecides, byNotes,
+                                           cancelled_);
+                !status || cancelled_)
+                return status;
+        found.insert(found.end(), byTexts.begin(), byTexts.end());
+        found.insert(found.end(), byNotes.begin(), byNotes.end());
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        from += qint64(count);
+        count *= 2;
+    }
+    if (qint64(found.size()) < firstScreenRows_)
+        return {};
+    firstScreenShown_ = true;
+    showFirstScreen_(found);
+    return {};
 }
 
 // The events that a search in record order may find, by their texts or by their notes.
@@ -319,7 +471,7 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
     const std::size_t total = candidates.events.size();
     std::size_t done = 0;
     std::size_t slice = std::size_t(std::max(1, firstScreenRows_) * 4);
-    bool shown = firstScreenRows_ <= 0;
+    bool shown = firstScreenRows_ <= 0 || firstScreenShown_;
     while (done < total) {
         const std::size_t taken = shown ? total - done : std::min(slice, total - done);
         slice *= 2;

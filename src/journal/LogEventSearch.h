@@ -60,6 +60,10 @@ private:
                       const std::vector<std::pair<qint64, qint64>>& noteToCheck,
                       const WorkerRead::Progress& progress, bool& narrowed);
 
+    // Shows the first screen out of the first events in record order, when a few slices of them make one,
+    // before the search reads the rest: the word indexes' rows are looked up alone, and only the events
+    // of those slices and their notes are read.
+    Status FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter, bool indexDecides);
     // One slice of the candidates in record order, from `done` on, `taken` of them: the events found are
     // added to found_.
     Status ReadSlice(const LogSearchCriteria& criteria, const SqlExpression& filter,
@@ -70,6 +74,7 @@ private:
     std::function<void(const std::vector<qint64>&)> showFirstScreen_;
     std::vector<qint64> found_;
     bool cancelled_ = false;
+    bool firstScreenShown_ = false;
 };
 
 } // namespace jornix
