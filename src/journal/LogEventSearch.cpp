@@ -325,13 +325,15 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
     constexpr std::size_t SlicesWorth = 16;
     if (textRows->size() + (noteRows ? noteRows->size() : 0) < firstSlice * SlicesWorth)
         return {};
-    // Slices of row ids from the first, growing, until the events found in them make a first screen or
-    // a few slices have brought none: the search reads on from its own candidates.
-    constexpr int Slices = 5;
+    // Slices of row ids from the first, growing, until the events found in them make a first screen, or
+    // a few slices have not (the first three none): the search reads on from its own candidates.
+    constexpr int Slices = 5, SlicesWithoutAny = 3;
     std::vector<qint64> found;
     qint64 from = 0;
     std::size_t count = firstSlice;
-    for (int slice = 0; slice < Slices && qint64(found.size()) < firstScreenRows_; ++slice) {
+    for (int slice = 0; slice < Slices && qint64(found.size()) < firstScreenRows_ &&
+                        (slice < SlicesWithoutAny || !found.empty());
+         ++slice) {
         std::vector<std::pair<qint64, qint64>> numbers;
         std::vector<qint64> byTexts, byNotes;
         if (Status status = EventsAhead(log, fields, criteria, filter, *textRows, indexDecides, from, count,
