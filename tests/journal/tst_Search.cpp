@@ -370,6 +370,9 @@ private slots:
         QTest::newRow("a word no event holds") << "flamingo" << false << 0 << 0 << 0;
         QTest::newRow("a word with case") << "Budget" << true << 6 << 54 << 54;
         QTest::newRow("a wildcard fragment") << "g*nnet" << false << 3 << 3 << 3;
+        QTest::newRow("a wildcard within a word") << "bud*et" << false << 54 << 54 << 0;
+        QTest::newRow("a wildcard over words") << "e*q" << false << 60 << 60 << 0;
+        QTest::newRow("a wildcard with case") << "B*et" << true << 6 << 60 << 60;
         QTest::newRow("a phrase") << "next quarter" << false << 9 << 60 << 9;
     }
     void aSearchReadsOnlyWhatTheWordIndexesLeave()
