@@ -106,6 +106,8 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
         return status;
     firstScreenShown_ = false;
+    textRows_ = {};
+    noteRows_ = {};
     if (Status status = FirstScreenAhead(criteria, filter, indexDecides); !status || cancelled_)
         return status;
     const int copyNumber = copies ? copies->RequireField(QStringLiteral("LOGTXT:LogNum")) : -1;
@@ -122,6 +124,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         notes.SetWorkers(Workers());
         notes.SetTextFragments(fragments);
         notes.ReadKeyWhenNarrowed(copies->KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
+        TakeIndexRows(notes, noteRows_);
         const Status status = notes.Run(
             [&](const Record& copy, qint64 rowId) {
                 const bool narrowed = notes.Narrowed();
@@ -186,8 +189,10 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     // decide, out of the key of the events' numbers alone (the list of results applies the dates, the type
     // and the private rule to every event it shows).
     events.AlsoReadRowsWith(fields.number, std::move(notesMatch));
-    if (indexDecides)
+    if (indexDecides) {
         events.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
+        TakeIndexRows(events, textRows_);
+    }
     const Status status = events.Run(
         [&](const Record& event, qint64 rowId) {
             if (indexDecides && events.Narrowed()) {
@@ -309,21 +314,24 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
     // The rows that the indexes leave, looked up alone: where either cannot narrow the events, or they
     // leave a few slices' worth, the search itself is as quick (and the list would read its first screen
     // twice for nothing).
-    std::optional<std::vector<qint64>> textRows, noteRows;
     for (const Table* table : {static_cast<const Table*>(&log), static_cast<const Table*>(copies)}) {
         if (!table)
             continue;
+        IndexRows& rows = table == &log ? textRows_ : noteRows_;
         WorkerRead lookUp(*table);
         lookUp.SetTextFragments(fragments);
-        if (Status status = lookUp.IndexRows(table == &log ? textRows : noteRows); !status)
+        if (Status status = lookUp.IndexRows(rows.rows); !status)
             return status;
         cancelled_ = lookUp.Cancelled();
-        if (cancelled_ || !(table == &log ? textRows : noteRows))
+        rows.known = !cancelled_;
+        if (cancelled_ || !rows.rows)
             return {};
     }
+    const std::vector<qint64>& textRows = *textRows_.rows;
+    const std::vector<qint64>* noteRows = noteRows_.rows ? &*noteRows_.rows : nullptr;
     const std::size_t firstSlice = std::size_t(firstScreenRows_) * 4;
     constexpr std::size_t SlicesWorth = 16;
-    if (textRows->size() + (noteRows ? noteRows->size() : 0) < firstSlice * SlicesWorth)
+    if (textRows.size() + (noteRows ? noteRows->size() : 0) < firstSlice * SlicesWorth)
         return {};
     // Slices of row ids from the first, growing, until the events found in them make a first screen, or
     // a few slices have not (the first three none): the search reads on from its own candidates.
@@ -336,7 +344,7 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
          ++slice) {
         std::vector<std::pair<qint64, qint64>> numbers;
         std::vector<qint64> byTexts, byNotes;
-        if (Status status = EventsAhead(log, fields, criteria, filter, *textRows, indexDecides, from, count,
+        if (Status status = EventsAhead(log, fields, criteria, filter, textRows, indexDecides, from, count,
                                         numbers, byTexts, cancelled_);
             !status || cancelled_)
             return status;
@@ -373,7 +381,8 @@ namespace {
 // the events whose texts may. `narrowed` is false when the texts' index cannot narrow the events.
 Status FindInOrderCandidates(const Table& log, const EventFields& fields, const QStringList& fragments,
                              const std::vector<std::pair<qint64, qint64>>& noteToCheck,
-                             InOrderCandidates& candidates, bool& narrowed, bool& cancelled)
+                             const std::optional<std::vector<qint64>>* textRows, InOrderCandidates& candidates,
+                             bool& narrowed, bool& cancelled)
 {
     narrowed = false;
     std::vector<qint64> noteNumbers;
@@ -391,6 +400,8 @@ Status FindInOrderCandidates(const Table& log, const EventFields& fields, const 
         if (withNotes)
             read.AlsoReadRowsWith(fields.number, std::move(noteNumbers));
         read.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
+        if (textRows) // looked up already
+            read.SetIndexRows(*textRows);
         // Given up at the first row when the index cannot narrow the events (no filter, so that the row
         // comes at once): the caller reads them all.
         const Status status = read.Run(
@@ -461,7 +472,8 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
     const EventFields fields(log);
     const WildcardPattern pattern(criteria.pattern, criteria.mode);
     InOrderCandidates candidates;
-    if (Status status = FindInOrderCandidates(log, fields, pattern.Fragments(), noteToCheck, candidates,
+    if (Status status = FindInOrderCandidates(log, fields, pattern.Fragments(), noteToCheck,
+                                              textRows_.known ? &textRows_.rows : nullptr, candidates,
                                               narrowed, cancelled_);
         !narrowed || !status || cancelled_)
         return status;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,19 @@ private:
     std::vector<qint64> found_;
     bool cancelled_ = false;
     bool firstScreenShown_ = false;
+    // The rows that the word indexes leave, when the first screen ahead looked them up: the reads take
+    // them rather than look them up again.
+    struct IndexRows
+    {
+        bool known = false;
+        std::optional<std::vector<qint64>> rows;
+    };
+    IndexRows textRows_, noteRows_;
+    void TakeIndexRows(WorkerRead& read, const IndexRows& rows) const
+    {
+        if (rows.known)
+            read.SetIndexRows(rows.rows);
+    }
 };
 
 } // namespace jornix

@@ -504,16 +504,25 @@ private slots:
         LogEventSearch search;
         std::vector<qint64> shown;
         qint64 readWhenShown = -1;
+        std::map<QString, qint64> wordsRead; // of the indexes' lists, by table
+        const auto addWordsRead = [&](const std::map<QString, ReadTally::Counts>& tally) {
+            for (const auto& [table, counts] : tally)
+                if (table.endsWith(QLatin1String("_Words")))
+                    wordsRead[table] += counts.rows;
+        };
         search.SetFirstScreen(FirstScreen, [&](const std::vector<qint64>& found) {
             QVERIFY(shown.empty());
             shown = found;
             readWhenShown = 0;
-            for (const auto& [table, counts] : ReadTally::Take())
+            const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+            addWordsRead(tally);
+            for (const auto& [table, counts] : tally)
                 if (table == QLatin1String("LogFile") || table == QLatin1String("LogText"))
                     readWhenShown += counts.rows + counts.keyEntries;
         });
         ReadTally::Take();
         QVERIFY(search.Run(criteria).Ok());
+        addWordsRead(ReadTally::Take());
         if (mostRead < 0) {
             QVERIFY(shown.empty());
             QVERIFY(search.Found().empty());
@@ -525,6 +534,11 @@ private slots:
         LogEventSearch whole; // without a first screen
         QVERIFY(whole.Run(criteria).Ok());
         QCOMPARE(search.Found(), whole.Found());
+        // The indexes are looked up once: the search reads on from the rows that the first screen found.
+        const std::map<QString, qint64> firstScreenWords = wordsRead;
+        wordsRead.clear();
+        addWordsRead(ReadTally::Take());
+        QCOMPARE(firstScreenWords, wordsRead);
     }
 
     // The list of results reads the events found and no other: its first screen costs the rows it shows,

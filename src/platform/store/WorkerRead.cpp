@@ -373,7 +373,8 @@ bool RunOnWorkers(int parts, const std::function<void(int part)>& work, Shared& 
 // nothing when the index cannot narrow the read.
 std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStringList& fragments, int field,
                                                 const std::vector<qint64>& values, bool keyOnly,
-                                                Status& status, bool valuesOnly = false)
+                                                Status& status, bool valuesOnly = false,
+                                                const std::optional<std::vector<qint64>>* known = nullptr)
 {
     sqlite3* db = nullptr;
     std::optional<std::vector<qint64>> rows;
@@ -385,6 +386,8 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
                                     : std::max<qint64>(HighestRowId(db, table) / 2, WorkerRead::ChunkRows);
         if (valuesOnly)
             rows.emplace();
+        else if (known)
+            rows = *known;
         else
             rows = WordIndex::Candidates(db, table, fragments, most, status);
         if (rows && qint64(rows->size() + values.size()) > most)
@@ -487,7 +490,8 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
         cancelled_ = RunOnWorkers(
             1,
             [&](int) {
-                rows = NarrowedRows(table_, fragments_, alsoField_, alsoValues_, key_ >= 0, status, rowsWith_);
+                rows = NarrowedRows(table_, fragments_, alsoField_, alsoValues_, key_ >= 0, status, rowsWith_,
+                                    indexRowsKnown_ ? &indexRows_ : nullptr);
             },
             shared, {});
         if (!status || cancelled_)

@@ -81,6 +81,13 @@ public:
         AlsoReadRowsWith(field, std::move(values));
         rowsWith_ = true;
     }
+    // The rows that the word index leaves for the fragments, as IndexRows gave them for a read out of a
+    // key's index: taken rather than looked up again.
+    void SetIndexRows(std::optional<std::vector<qint64>> rows)
+    {
+        indexRows_ = std::move(rows);
+        indexRowsKnown_ = true;
+    }
     // Whether the word index narrowed the read: known after Run, and to the take while it runs.
     bool Narrowed() const { return narrowed_; }
 
@@ -112,6 +119,8 @@ private:
     std::vector<qint64> given_;
     bool rowsGiven_ = false;
     bool rowsWith_ = false;
+    std::optional<std::vector<qint64>> indexRows_;
+    bool indexRowsKnown_ = false;
     bool cancelled_ = false;
     bool narrowed_ = false;
 };
