@@ -7,6 +7,9 @@
 //   read; the same with Match Case, and with Match Case in a case that no note holds;
 //   4. phrases of common words, with hits and with none; wildcards within a word and over words.
 // The word indexes over the texts and the notes leave out the events that cannot match in the first two.
+// A folder given as the second argument keeps the data between runs: it is made there once (a file
+// "bench_Search.made" holding the number of events marks it whole) and read from then on, so that a million
+// events are written once; the last figure, which drops the word indexes, is then left out.
 // Each figure is the time from Begin Search posted to the window until the program threads are idle again:
 // the read on the worker threads and the list's first screen; under it, the time until the list first
 // shows rows, which a search that reads on behind its first screen shows before it ends, and the longest
@@ -48,7 +51,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,7 +90,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc > 1)
         Events = std::max(100, QByteArray(argv[1]).toInt());
-    const bench::BenchDataFolder folder;
+    const QString kept = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!kept.isEmpty())
+        QDir().mkpath(kept);
+    QFile made(kept + QStringLiteral("/bench_Search.made"));
+    const bool reused = !kept.isEmpty() && made.open(QIODevice::ReadOnly) && made.readAll().toInt() == Events;
+    made.close();
+    const bench::BenchDataFolder folder(kept);
     CurrentUserAccess.fill(2);
     CurrentUserUniqueID = Viewer;
     RefreshSuppressed = 1;
@@ -121,7 +132,7 @@ int main(int argc, char** argv)
     QElapsedTimer setUp;
     setUp.start();
     // Written as every writer writes, so that each event's copy of its notes is made with it.
-    const bool filled = bench::Fill(*AccessLOG, Events, [&](Record& record, int i) {
+    const bool filled = reused || bench::Fill(*AccessLOG, Events, [&](Record& record, int i) {
         record.SetValue(QStringLiteral("LOG:LogNum"), i + 1);
         record.SetValue(QStringLiteral("LOG:LogDate"), first + i * Days / Events);
         record.SetValue(QStringLiteral("LOG:LogType"), i % 4);
@@ -135,8 +146,15 @@ int main(int argc, char** argv)
     });
     if (!filled)
         return 1;
-    std::printf("%d log events with notes of %d words written in %.0f ms\n", Events, WordsPerNote,
-                double(setUp.elapsed()));
+    if (reused) {
+        std::printf("%d log events with notes of %d words, kept in %s\n", Events, WordsPerNote, argv[2]);
+    } else {
+        std::printf("%d log events with notes of %d words written in %.0f ms\n", Events, WordsPerNote,
+                    double(setUp.elapsed()));
+        if (!kept.isEmpty() && made.open(QIODevice::WriteOnly))
+            made.write(QByteArray::number(Events));
+        made.close();
+    }
 
     // The baselines: the notes' plain texts read once into memory and searched with memmem; the word
     // index's lookup alone, on a connection of its own.
@@ -284,6 +302,8 @@ int main(int argc, char** argv)
     WaitForProgramThreads(60000);
     EndProgramThreads();
     RelationsLOG->Close();
+    if (!kept.isEmpty())
+        return 0;
 
     // The same data folder as a program made it before the word indexes: its first open builds them.
     {

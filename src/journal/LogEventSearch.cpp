@@ -11,13 +11,15 @@
 #include "platform/store/Table.h"
 #include "platform/store/WordIndex.h"
 
-#include <QMultiHash>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace jornix {
@@ -100,6 +102,14 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     std::mutex taking; // the workers' takes run at once
     Table* copies =
         criteria.includeNotes ? JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix)) : nullptr;
+    SqlExpression filter;
+    if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
+        return status;
+    firstScreenShown_ = false;
+    textRows_ = {};
+    noteRows_ = {};
+    if (Status status = FirstScreenAhead(criteria, filter, indexDecides); !status || cancelled_)
+        return status;
     const int copyNumber = copies ? copies->RequireField(QStringLiteral("LOGTXT:LogNum")) : -1;
     const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
 
@@ -114,6 +124,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         notes.SetWorkers(Workers());
         notes.SetTextFragments(fragments);
         notes.ReadKeyWhenNarrowed(copies->KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
+        TakeIndexRows(notes, noteRows_);
         const Status status = notes.Run(
             [&](const Record& copy, qint64 rowId) {
                 const bool narrowed = notes.Narrowed();
@@ -133,9 +144,6 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         notesNarrowed = notes.Narrowed() && !indexDecides;
     }
 
-    SqlExpression filter;
-    if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
-        return status;
     if (!indexDecides && (!copies || notesNarrowed)) {
         bool narrowed = false;
         Status status = RunInOrder(criteria, filter, noteToCheck, progress, narrowed);
@@ -147,9 +155,11 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
             WorkerRead notes(*copies);
             notes.SetWorkers(Workers());
             std::vector<qint64> rows;
-            for (const auto& [eventNumber, rowId] : noteToCheck)
-                rows.push_back(rowId);
-            std::sort(rows.begin(), rows.end());
+            Bookkeeping(noteToCheck.size(), [&] {
+                for (const auto& [eventNumber, rowId] : noteToCheck)
+                    rows.push_back(rowId);
+                std::sort(rows.begin(), rows.end());
+            });
             notes.SetRows(std::move(rows));
             status = notes.Run(
                 [&](const Record& copy, qint64) {
@@ -165,8 +175,11 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
                 return status;
         }
     }
+    // The events found by their notes, to look up as the events are read (the indexes that decide find
+    // them without reading them).
     QSet<qint64> byNotes;
-    Bookkeeping(notesMatch.size(), [&] { byNotes = QSet<qint64>(notesMatch.begin(), notesMatch.end()); });
+    if (!indexDecides)
+        Bookkeeping(notesMatch.size(), [&] { byNotes = QSet<qint64>(notesMatch.begin(), notesMatch.end()); });
 
     WorkerRead events(log);
     events.SetFilter(filter);
@@ -176,8 +189,10 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     // decide, out of the key of the events' numbers alone (the list of results applies the dates, the type
     // and the private rule to every event it shows).
     events.AlsoReadRowsWith(fields.number, std::move(notesMatch));
-    if (indexDecides)
+    if (indexDecides) {
         events.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
+        TakeIndexRows(events, textRows_);
+    }
     const Status status = events.Run(
         [&](const Record& event, qint64 rowId) {
             if (indexDecides && events.Narrowed()) {
@@ -200,34 +215,193 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     return status;
 }
 
-Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
-                                  const std::vector<std::pair<qint64, qint64>>& noteToCheck,
-                                  const WorkerRead::Progress& progress, bool& narrowed)
+namespace {
+
+// The first events in record order, by row id from `from` on, `count` of them, judged as the whole search
+// judges them: their row ids with their numbers, and those found by their texts. An event is found by its
+// texts where the texts' index leaves it and, unless the indexes decide, its texts match and it passes the
+// criteria.
+Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchCriteria& criteria,
+                   const SqlExpression& filter, const std::vector<qint64>& textRows, bool indexDecides,
+                   qint64 from, std::size_t count, std::vector<std::pair<qint64, qint64>>& numbers,
+                   std::vector<qint64>& byTexts, bool& cancelled)
 {
-    narrowed = false;
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    std::vector<qint64> ids(count);
+    std::iota(ids.begin(), ids.end(), from);
+    std::vector<qint64> mayMatch;
+    std::mutex taking;
+    WorkerRead events(log);
+    events.SetWorkers(Workers());
+    events.SetRows(std::move(ids));
+    Status status = events.Run([&](const Record& event, qint64 rowId) {
+        const bool texts = std::binary_search(textRows.begin(), textRows.end(), rowId) &&
+                           (indexDecides ||
+                            (!fields.PrivateToAnother(event, criteria.user) && fields.TextsMatch(event, pattern)));
+        std::lock_guard lock(taking);
+        numbers.emplace_back(event.Long(fields.number), rowId);
+        if (texts)
+            mayMatch.push_back(rowId);
+        return true;
+    });
+    cancelled = events.Cancelled();
+    if (!status || cancelled)
+        return status;
+    std::sort(numbers.begin(), numbers.end());
+    std::sort(mayMatch.begin(), mayMatch.end());
+    if (indexDecides || filter.sql.isEmpty() || mayMatch.empty()) {
+        byTexts = std::move(mayMatch);
+        return {};
+    }
+    WorkerRead passing(log); // those of the texts that pass the criteria
+    passing.SetFilter(filter);
+    passing.SetRows(std::move(mayMatch));
+    status = passing.Run([&](const Record&, qint64 rowId) {
+        byTexts.push_back(rowId);
+        return true;
+    });
+    cancelled = passing.Cancelled();
+    return status;
+}
+
+// The events among `numbers` (event number, row id; ascending) found by their notes: those with a copy
+// that the notes' index leaves and whose text matches (unless the indexes decide), read on workers.
+Status NotesAhead(const Table& copies, const LogSearchCriteria& criteria,
+                  const std::vector<std::pair<qint64, qint64>>& numbers, const std::vector<qint64>& noteRows,
+                  bool indexDecides, std::vector<qint64>& byNotes, bool& cancelled)
+{
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    const int copyNumber = copies.RequireField(QStringLiteral("LOGTXT:LogNum"));
+    const int copyText = copies.RequireField(QStringLiteral("LOGTXT:PlainText"));
+    std::vector<qint64> values;
+    for (const auto& [number, rowId] : numbers)
+        if (values.empty() || values.back() != number)
+            values.push_back(number);
+    std::mutex taking;
+    WorkerRead notes(copies);
+    notes.SetWorkers(Workers());
+    notes.SetRowsWith(copyNumber, std::move(values));
+    if (indexDecides) // the copies' numbers alone, out of their key
+        notes.ReadKeyWhenNarrowed(copies.KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
+    const Status status = notes.Run([&](const Record& copy, qint64 rowId) {
+        if (!std::binary_search(noteRows.begin(), noteRows.end(), rowId) ||
+            (!indexDecides && !pattern.Matches(copy.Text(copyText))))
+            return true;
+        const qint64 number = copy.Long(copyNumber);
+        std::lock_guard lock(taking);
+        for (auto at = std::lower_bound(numbers.begin(), numbers.end(),
+                                        std::pair{number, std::numeric_limits<qint64>::min()});
+             at != numbers.end() && at->first == number; ++at)
+            byNotes.push_back(at->second);
+        return true;
+    });
+    cancelled = notes.Cancelled();
+    return status;
+}
+
+} // namespace
+
+Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                        bool indexDecides)
+{
+    if (firstScreenRows_ <= 0 || !showFirstScreen_)
+        return {};
     Table& log = AccessLOG->GetTable();
     const EventFields fields(log);
-    const WildcardPattern pattern(criteria.pattern, criteria.mode);
-    std::mutex taking;
+    const QStringList fragments = WildcardPattern(criteria.pattern, criteria.mode).Fragments();
+    Table* copies =
+        criteria.includeNotes ? JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix)) : nullptr;
+    // The rows that the indexes leave, looked up alone: where either cannot narrow the events, or they
+    // leave a few slices' worth, the search itself is as quick (and the list would read its first screen
+    // twice for nothing).
+    for (const Table* table : {static_cast<const Table*>(&log), static_cast<const Table*>(copies)}) {
+        if (!table)
+            continue;
+        IndexRows& rows = table == &log ? textRows_ : noteRows_;
+        WorkerRead lookUp(*table);
+        lookUp.SetTextFragments(fragments);
+        if (Status status = lookUp.IndexRows(rows.rows); !status)
+            return status;
+        cancelled_ = lookUp.Cancelled();
+        rows.known = !cancelled_;
+        if (cancelled_ || !rows.rows)
+            return {};
+    }
+    const std::vector<qint64>& textRows = *textRows_.rows;
+    const std::vector<qint64>* noteRows = noteRows_.rows ? &*noteRows_.rows : nullptr;
+    const std::size_t firstSlice = std::size_t(firstScreenRows_) * 4;
+    constexpr std::size_t SlicesWorth = 16;
+    if (textRows.size() + (noteRows ? noteRows->size() : 0) < firstSlice * SlicesWorth)
+        return {};
+    // Slices of row ids from the first, growing, until the events found in them make a first screen, or
+    // a few slices have not (the first three none): the search reads on from its own candidates.
+    constexpr int Slices = 5, SlicesWithoutAny = 3;
+    std::vector<qint64> found;
+    qint64 from = 0;
+    std::size_t count = firstSlice;
+    for (int slice = 0; slice < Slices && qint64(found.size()) < firstScreenRows_ &&
+                        (slice < SlicesWithoutAny || !found.empty());
+         ++slice) {
+        std::vector<std::pair<qint64, qint64>> numbers;
+        std::vector<qint64> byTexts, byNotes;
+        if (Status status = EventsAhead(log, fields, criteria, filter, textRows, indexDecides, from, count,
+                                        numbers, byTexts, cancelled_);
+            !status || cancelled_)
+            return status;
+        if (copies && !numbers.empty())
+            if (Status status = NotesAhead(*copies, criteria, numbers, *noteRows, indexDecides, byNotes,
+                                           cancelled_);
+                !status || cancelled_)
+                return status;
+        found.insert(found.end(), byTexts.begin(), byTexts.end());
+        found.insert(found.end(), byNotes.begin(), byNotes.end());
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        from += qint64(count);
+        count *= 2;
+    }
+    if (qint64(found.size()) < firstScreenRows_)
+        return {};
+    firstScreenShown_ = true;
+    showFirstScreen_(found);
+    return {};
+}
 
-    // The events that may match, by their texts or their notes: their row ids and numbers, out of the key
-    // of the events' numbers alone; and those that may match by their texts.
+// The events that a search in record order may find, by their texts or by their notes.
+struct InOrderCandidates
+{
+    std::vector<std::pair<qint64, qint64>> events; // (row id, event number), ascending
+    std::vector<qint64> byTexts;                   // row ids of those whose texts may match, ascending
+    std::vector<std::pair<qint64, qint64>> copies; // (event number, copy's row id) that may match, ascending
+};
+
+namespace {
+
+// The candidates out of the key of the events' numbers alone: the events of the notes that may match, and
+// the events whose texts may. `narrowed` is false when the texts' index cannot narrow the events.
+Status FindInOrderCandidates(const Table& log, const EventFields& fields, const QStringList& fragments,
+                             const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                             const std::optional<std::vector<qint64>>* textRows, InOrderCandidates& candidates,
+                             bool& narrowed, bool& cancelled)
+{
+    narrowed = false;
     std::vector<qint64> noteNumbers;
-    QMultiHash<qint64, qint64> copiesOf; // event number: the row ids of its copies
     Bookkeeping(noteToCheck.size(), [&] {
-        for (const auto& [eventNumber, rowId] : noteToCheck) {
-            noteNumbers.push_back(eventNumber);
-            copiesOf.insert(eventNumber, rowId);
-        }
+        candidates.copies = noteToCheck;
+        std::sort(candidates.copies.begin(), candidates.copies.end());
+        for (const auto& [eventNumber, rowId] : candidates.copies)
+            if (noteNumbers.empty() || noteNumbers.back() != eventNumber)
+                noteNumbers.push_back(eventNumber);
     });
-    std::vector<std::pair<qint64, qint64>> candidates; // (row id, event number)
-    std::vector<qint64> byTexts;
+    const bool withCopies = !candidates.copies.empty();
     for (const bool withNotes : {true, false}) {
         WorkerRead read(log);
-        read.SetTextFragments(pattern.Fragments());
+        read.SetTextFragments(fragments);
         if (withNotes)
             read.AlsoReadRowsWith(fields.number, std::move(noteNumbers));
         read.ReadKeyWhenNarrowed(log.KeyIndex(QStringLiteral("LOG:LogNumK")));
+        if (textRows) // looked up already
+            read.SetIndexRows(*textRows);
         // Given up at the first row when the index cannot narrow the events (no filter, so that the row
         // comes at once): the caller reads them all.
         const Status status = read.Run(
@@ -235,132 +409,180 @@ Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlEx
                 if (!read.Narrowed())
                     return false;
                 if (withNotes)
-                    candidates.emplace_back(rowId, event.Long(fields.number));
+                    candidates.events.emplace_back(rowId, event.Long(fields.number));
                 else
-                    byTexts.push_back(rowId);
+                    candidates.byTexts.push_back(rowId);
                 return true;
             },
             {});
-        cancelled_ = read.Cancelled();
-        if (!status || cancelled_)
+        cancelled = read.Cancelled();
+        if (!status || cancelled || !read.Narrowed())
             return status;
-        if (!read.Narrowed())
-            return {};
-        if (copiesOf.isEmpty())
+        if (!withCopies)
             break; // no notes: the texts' candidates are all
     }
     narrowed = true;
-    Bookkeeping(candidates.size() + byTexts.size(), [&] {
-        std::sort(candidates.begin(), candidates.end());
-        if (copiesOf.isEmpty())
-            for (const auto& [rowId, eventNumber] : candidates)
-                byTexts.push_back(rowId);
-        std::sort(byTexts.begin(), byTexts.end());
+    Bookkeeping(candidates.events.size() + candidates.byTexts.size(), [&] {
+        std::sort(candidates.events.begin(), candidates.events.end());
+        if (!withCopies)
+            for (const auto& [rowId, eventNumber] : candidates.events)
+                candidates.byTexts.push_back(rowId);
+        std::sort(candidates.byTexts.begin(), candidates.byTexts.end());
     });
+    return {};
+}
 
-    // The candidates in slices in record order, each read whole (the notes that may match, then the events
-    // that may match by their texts and not already by their notes, through the criteria) before the next:
-    // after each, the events found are all those up to its last, so the first screen is known as soon as a
-    // slice brings enough of them. The slices grow from a few screens' worth, so that a first screen comes
-    // quickly and the rest in few reads.
-    Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
-    const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
-    const qint64 total = qint64(candidates.size());
+using CandidateIt = std::vector<std::pair<qint64, qint64>>::const_iterator;
+
+// The copies of the notes of a slice's events: (copy's row id, event's row id) ascending, and the copies'
+// row ids to read.
+void NotesOfSlice(const InOrderCandidates& candidates, CandidateIt first, CandidateIt last,
+                  std::vector<std::pair<qint64, qint64>>& notesOf, std::vector<qint64>& copyRows)
+{
+    for (auto candidate = first; candidate != last; ++candidate)
+        for (auto copy = std::lower_bound(candidates.copies.begin(), candidates.copies.end(),
+                                          std::pair{candidate->second, std::numeric_limits<qint64>::min()});
+             copy != candidates.copies.end() && copy->first == candidate->second; ++copy)
+            notesOf.emplace_back(copy->second, candidate->first);
+    std::sort(notesOf.begin(), notesOf.end());
+    for (const auto& [copyRow, eventRow] : notesOf)
+        if (copyRows.empty() || copyRows.back() != copyRow)
+            copyRows.push_back(copyRow);
+}
+
+// The events of a slice to read: those whose texts may match and whose notes do not.
+std::vector<qint64> EventsToRead(const InOrderCandidates& candidates, CandidateIt first, CandidateIt last,
+                                 const std::vector<qint64>& byNotes)
+{
+    std::vector<qint64> rows;
+    for (auto candidate = first; candidate != last; ++candidate)
+        if (std::binary_search(candidates.byTexts.begin(), candidates.byTexts.end(), candidate->first) &&
+            !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
+            rows.push_back(candidate->first);
+    return rows;
+}
+
+} // namespace
+
+Status LogEventSearch::RunInOrder(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                  const std::vector<std::pair<qint64, qint64>>& noteToCheck,
+                                  const WorkerRead::Progress& progress, bool& narrowed)
+{
+    Table& log = AccessLOG->GetTable();
+    const EventFields fields(log);
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    InOrderCandidates candidates;
+    if (Status status = FindInOrderCandidates(log, fields, pattern.Fragments(), noteToCheck,
+                                              textRows_.known ? &textRows_.rows : nullptr, candidates,
+                                              narrowed, cancelled_);
+        !narrowed || !status || cancelled_)
+        return status;
+
+    // The candidates in slices in record order, each read whole before the next: after each, the events
+    // found are all those up to its last, so the first screen is known as soon as a slice brings enough of
+    // them. The slices grow from a few screens' worth, so that a first screen comes quickly and the rest in
+    // few reads.
+    const std::size_t total = candidates.events.size();
     std::size_t done = 0;
     std::size_t slice = std::size_t(std::max(1, firstScreenRows_) * 4);
-    bool shown = firstScreenRows_ <= 0;
-    while (done < candidates.size()) {
-        const std::size_t taken =
-            shown ? candidates.size() - done : std::min(slice, candidates.size() - done);
+    bool shown = firstScreenRows_ <= 0 || firstScreenShown_;
+    while (done < total) {
+        const std::size_t taken = shown ? total - done : std::min(slice, total - done);
         slice *= 2;
-        // The progress of a slice's reads as that of the whole.
-        const auto sliceProgress = [&, taken](const ReadProgress& step) {
-            if (!progress)
-                return true;
-            ReadProgress whole;
-            whole.end = total;
-            whole.at = qint64(done) + (step.end > 0 ? step.at * qint64(taken) / step.end : 0);
-            whole.rowsTaken = step.rowsTaken;
-            return progress(whole);
-        };
-        const auto first = candidates.begin() + qsizetype(done), last = first + qsizetype(taken);
-        std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
-        std::vector<qint64> copyRows;
-        Bookkeeping(taken, [&] {
-            for (auto candidate = first; candidate != last; ++candidate)
-                for (auto copy = copiesOf.constFind(candidate->second);
-                     copy != copiesOf.constEnd() && copy.key() == candidate->second; ++copy)
-                    notesOf.emplace_back(copy.value(), candidate->first);
-            std::sort(notesOf.begin(), notesOf.end());
-            for (const auto& [copyRow, eventRow] : notesOf)
-                copyRows.push_back(copyRow);
-            copyRows.erase(std::unique(copyRows.begin(), copyRows.end()), copyRows.end());
-        });
-        std::vector<qint64> byNotes; // events of the slice whose notes match
-        if (copies && !notesOf.empty()) {
-            WorkerRead notes(*copies);
-            notes.SetWorkers(Workers());
-            notes.SetRows(std::move(copyRows));
-            const Status status = notes.Run(
-                [&](const Record& copy, qint64 rowId) {
-                    if (pattern.Matches(copy.Text(copyText))) {
-                        std::lock_guard lock(taking);
-                        for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(),
-                                                        std::pair{rowId, qint64(0)});
-                             at != notesOf.end() && at->first == rowId; ++at)
-                            byNotes.push_back(at->second);
-                    }
-                    return true;
-                },
-                sliceProgress);
-            cancelled_ = notes.Cancelled();
-            if (!status || cancelled_)
-                return status;
-        }
-        // The events whose notes match are found without being read, as those the indexes answer: the
-        // list of results applies the dates, the type and the private rule. The others are read only when
-        // their texts may match.
-        std::vector<qint64> rows;
-        Bookkeeping(taken + byNotes.size(), [&] {
-            std::sort(byNotes.begin(), byNotes.end());
-            found_.insert(found_.end(), byNotes.begin(), byNotes.end());
-            for (auto candidate = first; candidate != last; ++candidate)
-                if (std::binary_search(byTexts.begin(), byTexts.end(), candidate->first) &&
-                    !std::binary_search(byNotes.begin(), byNotes.end(), candidate->first))
-                    rows.push_back(candidate->first);
-        });
-        WorkerRead events(log);
-        events.SetFilter(filter);
-        events.SetWorkers(Workers());
-        events.SetRows(std::move(rows));
-        const Status status = events.Run(
-            [&](const Record& event, qint64 rowId) {
-                if (fields.PrivateToAnother(event, criteria.user))
-                    return true;
-                if (fields.TextsMatch(event, pattern)) {
-                    std::lock_guard lock(taking);
-                    found_.push_back(rowId);
-                }
-                return true;
-            },
-            sliceProgress);
-        cancelled_ = events.Cancelled();
-        if (!status || cancelled_)
+        if (Status status = ReadSlice(criteria, filter, candidates, done, taken, progress);
+            !status || cancelled_)
             return status;
         done += taken;
         Bookkeeping(found_.size(), [this] { std::sort(found_.begin(), found_.end()); });
-        if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == candidates.size())) {
+        if (!shown && (qint64(found_.size()) >= firstScreenRows_ || done == total)) {
             shown = true;
-            if (done < candidates.size() && showFirstScreen_)
+            if (done < total && showFirstScreen_)
                 showFirstScreen_(found_);
         }
         // Between two slices too, the progress is shown and a cancel heard.
-        if (progress && !progress({qint64(done), total, 0})) {
+        if (progress && !progress({qint64(done), qint64(total), 0})) {
             cancelled_ = true;
             break;
         }
     }
     return {};
+}
+
+Status LogEventSearch::ReadSlice(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                                 const InOrderCandidates& candidates, std::size_t done, std::size_t taken,
+                                 const WorkerRead::Progress& progress)
+{
+    Table& log = AccessLOG->GetTable();
+    const EventFields fields(log);
+    const WildcardPattern pattern(criteria.pattern, criteria.mode);
+    std::mutex taking;
+    // The progress of the slice's reads as that of the whole.
+    const qint64 total = qint64(candidates.events.size());
+    const auto sliceProgress = [&](const ReadProgress& step) {
+        if (!progress)
+            return true;
+        ReadProgress whole;
+        whole.end = total;
+        whole.at = qint64(done) + (step.end > 0 ? step.at * qint64(taken) / step.end : 0);
+        whole.rowsTaken = step.rowsTaken;
+        return progress(whole);
+    };
+    const auto first = candidates.events.begin() + qsizetype(done), last = first + qsizetype(taken);
+
+    // The notes of the slice that may match, then the events that may match by their texts and not
+    // already by their notes, through the criteria. The events whose notes match are found without being
+    // read, as those the indexes answer: the list of results applies the dates, the type and the private
+    // rule.
+    std::vector<std::pair<qint64, qint64>> notesOf; // (copy's row id, event's row id)
+    std::vector<qint64> copyRows;
+    Bookkeeping(taken, [&] { NotesOfSlice(candidates, first, last, notesOf, copyRows); });
+    std::vector<qint64> byNotes; // events of the slice whose notes match
+    Table* copies = JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix));
+    if (copies && !notesOf.empty()) {
+        const int copyText = copies->RequireField(QStringLiteral("LOGTXT:PlainText"));
+        WorkerRead notes(*copies);
+        notes.SetWorkers(Workers());
+        notes.SetRows(std::move(copyRows));
+        const Status status = notes.Run(
+            [&](const Record& copy, qint64 rowId) {
+                if (pattern.Matches(copy.Text(copyText))) {
+                    std::lock_guard lock(taking);
+                    for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
+                         at != notesOf.end() && at->first == rowId; ++at)
+                        byNotes.push_back(at->second);
+                }
+                return true;
+            },
+            sliceProgress);
+        cancelled_ = notes.Cancelled();
+        if (!status || cancelled_)
+            return status;
+    }
+    std::vector<qint64> rows;
+    Bookkeeping(taken + byNotes.size(), [&] {
+        std::sort(byNotes.begin(), byNotes.end());
+        found_.insert(found_.end(), byNotes.begin(), byNotes.end());
+        rows = EventsToRead(candidates, first, last, byNotes);
+    });
+    if (rows.empty())
+        return {}; // no read for nothing: each opens its workers' connections
+    WorkerRead events(log);
+    events.SetFilter(filter);
+    events.SetWorkers(Workers());
+    events.SetRows(std::move(rows));
+    const Status status = events.Run(
+        [&](const Record& event, qint64 rowId) {
+            if (fields.PrivateToAnother(event, criteria.user))
+                return true;
+            if (fields.TextsMatch(event, pattern)) {
+                std::lock_guard lock(taking);
+                found_.push_back(rowId);
+            }
+            return true;
+        },
+        sliceProgress);
+    cancelled_ = events.Cancelled();
+    return status;
 }
 
 } // namespace jornix

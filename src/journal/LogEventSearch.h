@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct LogSearchCriteria
     bool privateOnly = false;
     qint32 user = 0; // the signed-in user's unique id: others' private events are never found
 };
+
+struct InOrderCandidates; // the events that a search in record order may find
 
 // The filter text of the criteria's dates, type and private flag (blank: every event).
 QString LogSearchFilter(const LogSearchCriteria& criteria);
@@ -58,10 +61,34 @@ private:
                       const std::vector<std::pair<qint64, qint64>>& noteToCheck,
                       const WorkerRead::Progress& progress, bool& narrowed);
 
+    // Shows the first screen out of the first events in record order, when a few slices of them make one,
+    // before the search reads the rest: the word indexes' rows are looked up alone, and only the events
+    // of those slices and their notes are read.
+    Status FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter, bool indexDecides);
+    // One slice of the candidates in record order, from `done` on, `taken` of them: the events found are
+    // added to found_.
+    Status ReadSlice(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                     const InOrderCandidates& candidates, std::size_t done, std::size_t taken,
+                     const WorkerRead::Progress& progress);
+
     int firstScreenRows_ = 0;
     std::function<void(const std::vector<qint64>&)> showFirstScreen_;
     std::vector<qint64> found_;
     bool cancelled_ = false;
+    bool firstScreenShown_ = false;
+    // The rows that the word indexes leave, when the first screen ahead looked them up: the reads take
+    // them rather than look them up again.
+    struct IndexRows
+    {
+        bool known = false;
+        std::optional<std::vector<qint64>> rows;
+    };
+    IndexRows textRows_, noteRows_;
+    void TakeIndexRows(WorkerRead& read, const IndexRows& rows) const
+    {
+        if (rows.known)
+            read.SetIndexRows(rows.rows);
+    }
 };
 
 } // namespace jornix

@@ -56,13 +56,14 @@ void AddEvents()
          {"Their diary", TheDay, 1, 1, Another, {{"LOG:LogDoc", StoredDocument("a heron and a pelican")}}}});
 }
 
-// 60 events, each with notes about a budget; their numbers with their description and notes.
-std::vector<std::pair<qint32, QString>> AddNotedEvents()
+// 60 events (or as many as asked), each with notes about a budget; their numbers with their description and
+// notes.
+std::vector<std::pair<qint32, QString>> AddNotedEvents(int count = 60)
 {
     test::RemoveEvents();
     std::vector<test::LogEvent> events;
     QStringList texts;
-    for (int n = 0; n < 60; ++n) {
+    for (int n = 0; n < count; ++n) {
         QString note = n % 10 == 3 ? QStringLiteral("no money talk") : QStringLiteral("the budget for ");
         if (n % 10 == 7)
             note = QStringLiteral("the Budget for ");
@@ -372,6 +373,9 @@ private slots:
         QTest::newRow("a word no event holds") << "flamingo" << false << 0 << 0 << 0;
         QTest::newRow("a word with case") << "Budget" << true << 6 << 54 << 54;
         QTest::newRow("a wildcard fragment") << "g*nnet" << false << 3 << 3 << 3;
+        QTest::newRow("a wildcard within a word") << "bud*et" << false << 54 << 54 << 0;
+        QTest::newRow("a wildcard over words") << "e*q" << false << 60 << 60 << 0;
+        QTest::newRow("a wildcard with case") << "B*et" << true << 6 << 60 << 60;
         QTest::newRow("a phrase") << "next quarter" << false << 9 << 60 << 9;
     }
     void aSearchReadsOnlyWhatTheWordIndexesLeave()
@@ -468,6 +472,76 @@ private slots:
         QVERIFY(std::equal(shown.begin(), shown.end(), search.Found().begin()));
         if (!cancel)
             QVERIFY2(rowsRead(ReadTally::Take()) > 0, "the rest is read after the first screen");
+    }
+
+    // Where the indexes leave many events, the first screen comes out of the first events in record order
+    // before the search reads its candidates: only a few slices of events and their notes are read, and
+    // the events shown are the first of those found in the end, whether the indexes decide or the notes
+    // are read. Every tenth of 400 events has notes on a "Budget", most others on a "budget".
+    void theFirstScreenComesFromTheFirstEvents_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<int>("logType");  // of the criteria; 0 every type (the events are of type 1)
+        QTest::addColumn<int>("mostRead"); // rows of events and notes read until the first screen; -1 none
+        QTest::newRow("answered by the indexes") << "budget" << false << 0 << 2 * 8;
+        QTest::newRow("a word with case") << "Budget" << true << 0 << 2 * (8 + 16);
+        QTest::newRow("a wildcard") << "bud*et" << false << 0 << 2 * 8;
+        QTest::newRow("the texts through the criteria") << "Entry" << true << 1 << 3 * 8;
+        QTest::newRow("texts that the criteria leave out") << "Entry" << true << 2 << -1;
+    }
+    void theFirstScreenComesFromTheFirstEvents()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(int, logType);
+        QFETCH(int, mostRead);
+        constexpr int FirstScreen = 2;
+        AddNotedEvents(400);
+        LogSearchCriteria criteria;
+        criteria.logType = logType;
+        criteria.pattern = QLatin1Char('*') + text + QLatin1Char('*');
+        criteria.mode = WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase);
+        criteria.includeNotes = true;
+        criteria.user = Me;
+        LogEventSearch search;
+        std::vector<qint64> shown;
+        qint64 readWhenShown = -1;
+        std::map<QString, qint64> wordsRead; // of the indexes' lists, by table
+        const auto addWordsRead = [&](const std::map<QString, ReadTally::Counts>& tally) {
+            for (const auto& [table, counts] : tally)
+                if (table.endsWith(QLatin1String("_Words")))
+                    wordsRead[table] += counts.rows;
+        };
+        search.SetFirstScreen(FirstScreen, [&](const std::vector<qint64>& found) {
+            QVERIFY(shown.empty());
+            shown = found;
+            readWhenShown = 0;
+            const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+            addWordsRead(tally);
+            for (const auto& [table, counts] : tally)
+                if (table == QLatin1String("LogFile") || table == QLatin1String("LogText"))
+                    readWhenShown += counts.rows + counts.keyEntries;
+        });
+        ReadTally::Take();
+        QVERIFY(search.Run(criteria).Ok());
+        addWordsRead(ReadTally::Take());
+        if (mostRead < 0) {
+            QVERIFY(shown.empty());
+            QVERIFY(search.Found().empty());
+            return;
+        }
+        QVERIFY(int(shown.size()) >= FirstScreen);
+        QVERIFY(std::equal(shown.begin(), shown.end(), search.Found().begin()));
+        QVERIFY2(readWhenShown <= mostRead, qPrintable(QString::number(readWhenShown)));
+        LogEventSearch whole; // without a first screen
+        QVERIFY(whole.Run(criteria).Ok());
+        QCOMPARE(search.Found(), whole.Found());
+        // The indexes are looked up once: the search reads on from the rows that the first screen found.
+        const std::map<QString, qint64> firstScreenWords = wordsRead;
+        wordsRead.clear();
+        addWordsRead(ReadTally::Take());
+        QCOMPARE(firstScreenWords, wordsRead);
     }
 
     // The list of results reads the events found and no other: its first screen costs the rows it shows,

@@ -316,6 +316,44 @@ Status RowsOfWords(Query& match, const std::vector<QByteArray>& words, std::vect
     return {};
 }
 
+// Narrows `found` (row ids, ascending) to the rows that hold one of the words, looked up one word after another:
+// once the words read hold every row of `found`, the others are not looked up. The words of a short piece
+// ("e") are many, and each of the common ones is in nearly every row: their lists together were read and
+// sorted, tens of times the rows, though the first of them alone held every row left.
+Status NarrowByWords(Query& match, const std::vector<QByteArray>& words, std::vector<qint64>& found,
+                     qint64& docidsRead)
+{
+    std::vector<char> held(found.size(), 0);
+    std::size_t holding = 0;
+    for (const QByteArray& word : words) {
+        if (holding == found.size())
+            break;
+        const QByteArray phrase = '"' + word + '"';
+        sqlite3_bind_text(match.Handle(), 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
+        int result;
+        while ((result = sqlite3_step(match.Handle())) == SQLITE_ROW) {
+            ++docidsRead;
+            const qint64 row = sqlite3_column_int64(match.Handle(), 0);
+            const auto at = std::lower_bound(found.begin(), found.end(), row);
+            if (at != found.end() && *at == row && !held[std::size_t(at - found.begin())]) {
+                held[std::size_t(at - found.begin())] = 1;
+                ++holding;
+            }
+        }
+        sqlite3_reset(match.Handle());
+        if (result != SQLITE_DONE)
+            return match.Failed();
+    }
+    if (holding == found.size())
+        return {};
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < found.size(); ++n)
+        if (held[n])
+            found[kept++] = found[n];
+    found.resize(kept);
+    return {};
+}
+
 // Whether the file has the whole index, up to its last trigger (a table dropped and made again has none).
 bool HasIndex(sqlite3* db, const Table& table)
 {
@@ -861,13 +899,21 @@ std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, c
         if (found.empty())
             return found;
     }
+    // The first piece's rows are the union of its words' rows; each piece after it narrows them.
+    qint64 docidsRead = 0;
     for (const Piece& piece : pieces) {
-        if (status = RowsOfWords(match, piece.words, rows); !status)
+        if (first) {
+            if (status = RowsOfWords(match, piece.words, rows); !status)
+                return std::nullopt;
+            docidsRead += qint64(rows.size());
+            narrow();
+        } else if (status = NarrowByWords(match, piece.words, found, docidsRead); !status) {
             return std::nullopt;
-        narrow();
+        }
         if (found.empty())
             break;
     }
+    ReadTally::Add(table.TableName() + QLatin1String("_Words"), docidsRead);
     if (qint64(found.size()) > most)
         return std::nullopt;
     return found;

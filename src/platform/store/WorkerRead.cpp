@@ -373,7 +373,8 @@ bool RunOnWorkers(int parts, const std::function<void(int part)>& work, Shared& 
 // nothing when the index cannot narrow the read.
 std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStringList& fragments, int field,
                                                 const std::vector<qint64>& values, bool keyOnly,
-                                                Status& status)
+                                                Status& status, bool valuesOnly = false,
+                                                const std::optional<std::vector<qint64>>* known = nullptr)
 {
     sqlite3* db = nullptr;
     std::optional<std::vector<qint64>> rows;
@@ -383,7 +384,12 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
         // the full read is as quick, and it runs on every worker. Out of a key's index, every row is cheap.
         const qint64 most = keyOnly ? std::numeric_limits<qint64>::max()
                                     : std::max<qint64>(HighestRowId(db, table) / 2, WorkerRead::ChunkRows);
-        rows = WordIndex::Candidates(db, table, fragments, most, status);
+        if (valuesOnly)
+            rows.emplace();
+        else if (known)
+            rows = *known;
+        else
+            rows = WordIndex::Candidates(db, table, fragments, most, status);
         if (rows && qint64(rows->size() + values.size()) > most)
             rows.reset();
         if (rows && field >= 0 && !values.empty()) {
@@ -439,6 +445,25 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
 
 WorkerRead::WorkerRead(const Table& table) : table_(table) {}
 
+Status WorkerRead::IndexRows(std::optional<std::vector<qint64>>& rows)
+{
+    rows.reset();
+    cancelled_ = false;
+    if (fragments_.isEmpty() || table_.WordIndexFields().empty())
+        return {};
+    if (YieldsHeld())
+        return Status(StoreError::Locked,
+                      QStringLiteral("A long read cannot wait while this window holds a write transaction."),
+                      table_.FilePath());
+    Shared shared;
+    Status status;
+    cancelled_ = RunOnWorkers(
+        1, [&](int) { rows = NarrowedRows(table_, fragments_, -1, {}, true, status); }, shared, {});
+    if (!status || cancelled_)
+        rows.reset();
+    return status;
+}
+
 Status WorkerRead::Run(const Take& take, const Progress& progress)
 {
     cancelled_ = false;
@@ -465,13 +490,14 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
     std::optional<std::vector<qint64>> rows;
     if (rowsGiven_) {
         rows = given_;
-    } else if (!fragments_.isEmpty() && !table_.WordIndexFields().empty()) {
+    } else if (rowsWith_ || (!fragments_.isEmpty() && !table_.WordIndexFields().empty())) {
         Shared shared;
         Status status;
         cancelled_ = RunOnWorkers(
             1,
             [&](int) {
-                rows = NarrowedRows(table_, fragments_, alsoField_, alsoValues_, key_ >= 0, status);
+                rows = NarrowedRows(table_, fragments_, alsoField_, alsoValues_, key_ >= 0, status, rowsWith_,
+                                    indexRowsKnown_ ? &indexRows_ : nullptr);
             },
             shared, {});
         if (!status || cancelled_)

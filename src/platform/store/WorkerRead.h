@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace jornix {
@@ -72,6 +73,21 @@ public:
         given_ = std::move(rowIds);
         rowsGiven_ = true;
     }
+    // Reads only the rows whose field holds one of these values (a key over the field finds them), rather
+    // than the table or what a word index leaves: the rows of a few numbers, say. With ReadKeyWhenNarrowed,
+    // out of that key's index alone.
+    void SetRowsWith(int field, std::vector<qint64> values)
+    {
+        AlsoReadRowsWith(field, std::move(values));
+        rowsWith_ = true;
+    }
+    // The rows that the word index leaves for the fragments, as IndexRows gave them for a read out of a
+    // key's index: taken rather than looked up again.
+    void SetIndexRows(std::optional<std::vector<qint64>> rows)
+    {
+        indexRows_ = std::move(rows);
+        indexRowsKnown_ = true;
+    }
     // Whether the word index narrowed the read: known after Run, and to the take while it runs.
     bool Narrowed() const { return narrowed_; }
 
@@ -84,6 +100,9 @@ public:
     // Returns once the worker has ended: at the last row, when take or progress ended it, or with the
     // store's error. Refused while the calling thread holds a write transaction (it may not give way).
     Status Run(const Take& take, const Progress& progress = {});
+    // The rows (row ids, ascending) that the word index leaves for the fragments, looked up on a worker
+    // without reading them, however many; nothing when it cannot narrow them.
+    Status IndexRows(std::optional<std::vector<qint64>>& rows);
     bool Cancelled() const { return cancelled_; }
 
     static constexpr int ChunkRows = 2000; // row ids (rows, past the first highest id) read under one lock
@@ -99,6 +118,9 @@ private:
     int key_ = -1;
     std::vector<qint64> given_;
     bool rowsGiven_ = false;
+    bool rowsWith_ = false;
+    std::optional<std::vector<qint64>> indexRows_;
+    bool indexRowsKnown_ = false;
     bool cancelled_ = false;
     bool narrowed_ = false;
 };

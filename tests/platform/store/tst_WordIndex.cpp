@@ -1,6 +1,7 @@
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
+#include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StatementWork.h"
@@ -632,6 +633,59 @@ private slots:
         QVERIFY(candidates);
         QCOMPARE(int(candidates->size()), rows);
         const Found everyRow = Search(diary.entries, pattern, match.IgnoresCase() ? 17 : 1, false);
+        const Found indexed = Search(diary.entries, pattern, 17, true);
+        QVERIFY(indexed.narrowed);
+        QCOMPARE(indexed.numbers, everyRow.numbers);
+        diary.entries.Close();
+    }
+
+    // The rows of a piece's words are read only until they hold every row that the other pieces left: the
+    // words that hold "e" are many, each in nearly every row, and their lists together were read whole.
+    // The rows given stay those that hold a word of every piece.
+    void aPieceReadsItsWordsUntilTheyHoldEveryRowLeft_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("everyTenth"); // the body of every tenth row; the others "meeting went well"
+        QTest::addColumn<int>("rows");           // given by the index
+        QTest::addColumn<int>("wordRows");       // of the words' lists read
+        // "quota" (300 rows) narrows first; "meeting", "went" and "well" each hold all of them.
+        QTest::newRow("the first word holds every row") << "*e*q*" << "meeting went well" << 300 << 600;
+        // Every tenth row holds no word with "e": every word of the piece is read, the rows narrowed.
+        QTest::newRow("no word holds the rows left") << "*e*q*" << "a dog" << 270 << 300 + 4 * 270;
+        // "budget" (270 rows) narrows first, and holds every row of "et" left.
+        QTest::newRow("a wildcard within a word") << "*bud*et*" << "a dog" << 270 << 270 + 270;
+    }
+    void aPieceReadsItsWordsUntilTheyHoldEveryRowLeft()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, everyTenth);
+        QFETCH(int, rows);
+        QFETCH(int, wordRows);
+        QTemporaryDir folder;
+        Diary diary(folder.path(), true);
+        QVERIFY(diary.entries.Open());
+        {
+            Transaction transaction(diary.entries);
+            QVERIFY(transaction.Begin());
+            for (int n = 1; n <= 300; ++n) {
+                const QString body = n % 10 == 0 ? everyTenth : QStringLiteral("meeting went well");
+                QVERIFY(diary.Add(n, QStringLiteral("quota %1").arg(n),
+                                  body + (n % 10 == 0 ? QString() : QStringLiteral(" budget"))));
+            }
+            QVERIFY(transaction.Commit());
+        }
+        const WildcardPattern match(pattern, WildcardPattern::Wildcard | WildcardPattern::IgnoreCase);
+        Status status;
+        ReadTally::Take();
+        const auto candidates = WordIndex::Candidates(diary.entries.File()->Handle(), diary.entries,
+                                                      match.Fragments(), 1000, status);
+        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        QVERIFY2(status.Ok(), qPrintable(status.Message()));
+        QVERIFY(candidates);
+        QCOMPARE(int(candidates->size()), rows);
+        const auto words = tally.find(QStringLiteral("Entries_Words"));
+        QCOMPARE(words == tally.end() ? 0 : int(words->second.rows), wordRows);
+        const Found everyRow = Search(diary.entries, pattern, 17, false);
         const Found indexed = Search(diary.entries, pattern, 17, true);
         QVERIFY(indexed.narrowed);
         QCOMPARE(indexed.numbers, everyRow.numbers);
