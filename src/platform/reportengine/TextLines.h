@@ -21,6 +21,10 @@ double Ascent(const TextStyle& style);
 // (a word wider than the column is broken between characters). Without `wrap` lines are kept whole.
 QStringList BreakLines(const QString& text, const TextStyle& style, double width, bool wrap);
 
+// How many times a whole text's width has been asked of the shaper (answered from its cache or not), for
+// tests of which texts line breaking shapes.
+qint64 ShapedTextMeasures();
+
 // Adds lines [first, first + count) as text runs from `top` down, aligned in the column from `left`,
 // `width` wide. Returns the height they take.
 double AddTextRuns(std::vector<PagePrimitive>& primitives, const QStringList& lines, qsizetype first,
