@@ -146,6 +146,7 @@ private slots:
         QVERIFY(test.people.Open());
         test.people.Close();
         const QString stop = test.Path("stop");
+        const QString atWork = test.Path("at work");
         const pid_t busy = fork();
         if (busy == 0) {
             TestCatalogue copy;
@@ -154,12 +155,20 @@ private slots:
             if (copy.people.Open()) {
                 QElapsedTimer running;
                 running.start();
-                for (qint32 number = 1; !QFileInfo::exists(stop) && running.elapsed() < 60000; ++number)
+                for (qint32 number = 1; !QFileInfo::exists(stop) && running.elapsed() < 60000; ++number) {
                     (void)TestCatalogue::AddPerson(copy.people, number, {}, "Busy");
+                    if (number == 1)
+                        QFile(atWork).open(QIODevice::WriteOnly);
+                }
             }
             _exit(0);
         }
-        QTest::qWait(200); // the busy copy is at work
+        auto stopBusy = qScopeGuard([&] {
+            QFile(stop).open(QIODevice::WriteOnly);
+            waitpid(busy, nullptr, 0);
+        });
+        // The busy copy has saved and goes on saving, however long it took to start.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(atWork), 30000);
         QVERIFY(test.people.Open());
         QStringList refused;
         for (qint32 number = 100001; number <= 100005; ++number) {
@@ -167,6 +176,7 @@ private slots:
             if (const Status status = TestCatalogue::AddPerson(test.people, number, {}, "Patient"); !status)
                 refused << status.Message();
         }
+        stopBusy.dismiss();
         QFile(stop).open(QIODevice::WriteOnly);
         waitpid(busy, nullptr, 0);
         QCOMPARE(refused, QStringList{});

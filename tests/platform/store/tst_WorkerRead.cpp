@@ -19,24 +19,37 @@ namespace {
 
 constexpr int Notes = 12000;
 
+// Set once the waiting thread has heard of the progress and given way again. The call is queued from the
+// progress function to the main loop, which runs only while no program thread runs: by then whatever the
+// progress function returned (a cancel) has been passed on to the worker, however busy the machine is.
+std::atomic<bool> gaveWayAfterProgress{false};
+
+void TellWhenTheWaitingThreadGivesWay()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { gaveWayAfterProgress = true; }, Qt::QueuedConnection);
+}
+
+// On a worker: waits until the waiting thread has heard of the progress and given way again.
+void WaitForTheWaitingThread()
+{
+    QDeadlineTimer deadline(30000);
+    while (!gaveWayAfterProgress && !deadline.hasExpired())
+        QThread::msleep(1);
+}
+
 // A filter that passes no row and counts the rows it sees: the SQL function Examined(rowid) on every
 // connection opened while it is registered. The rows of the first chunk are slow (100 ms in all, longer than
 // a progress wake), and the first row after them waits until the waiting thread has heard of the progress.
 std::atomic<int> examined{0};
-std::atomic<int> progressHeard{0};
-std::atomic<bool> heardBeforeSecondChunk{false};
 
 void Examined(sqlite3_context* context, int, sqlite3_value**)
 {
     const int row = ++examined;
     if (row <= WorkerRead::ChunkRows && row % 100 == 0)
         QThread::msleep(5);
-    if (row == WorkerRead::ChunkRows + 1) {
-        QDeadlineTimer deadline(5000);
-        while (progressHeard == 0 && !deadline.hasExpired())
-            QThread::msleep(1);
-        heardBeforeSecondChunk = progressHeard > 0;
-    }
+    if (row == WorkerRead::ChunkRows + 1)
+        WaitForTheWaitingThread();
     sqlite3_result_int(context, 0);
 }
 
@@ -97,6 +110,7 @@ private slots:
         int needles = 0;
         int otherTurns = 0, turnsDuringRead = -1;
         std::atomic<int> progressCalls{0};
+        gaveWayAfterProgress = false;
         bool readRunning = true, cancelled = false, atMost = true;
         Status status;
         StartProcedureThread([&] {
@@ -124,15 +138,13 @@ private slots:
                     // heard of the progress (and may have cancelled), however busy the machine is.
                     if (rows <= WorkerRead::ChunkRows && rows % 100 == 0)
                         QThread::msleep(5);
-                    if (rows == WorkerRead::ChunkRows + 1) {
-                        QDeadlineTimer deadline(30000);
-                        while (progressCalls == 0 && !deadline.hasExpired())
-                            QThread::msleep(1);
-                    }
+                    if (rows == WorkerRead::ChunkRows + 1)
+                        WaitForTheWaitingThread();
                     return endedBy != "take" || rows < 5;
                 },
                 [&](const ReadProgress& progress) {
                     ++progressCalls;
+                    TellWhenTheWaitingThreadGivesWay();
                     atMost = atMost && progress.at <= progress.end;
                     return endedBy != "cancel";
                 });
@@ -282,8 +294,8 @@ private slots:
         QFETCH(bool, cancel);
         Table& notes = test_->notes;
         examined = 0;
-        progressHeard = 0;
-        heardBeforeSecondChunk = false;
+        gaveWayAfterProgress = false;
+        int examinedWhenFirstHeard = 0;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(AddExamined));
         Status status;
         bool cancelled = false;
@@ -299,7 +311,9 @@ private slots:
                     return true;
                 },
                 [&](const ReadProgress& progress) {
-                    ++progressHeard;
+                    if (examinedWhenFirstHeard == 0)
+                        examinedWhenFirstHeard = examined;
+                    TellWhenTheWaitingThreadGivesWay();
                     last = progress;
                     return !cancel;
                 });
@@ -310,7 +324,11 @@ private slots:
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(AddExamined));
         QVERIFY2(status.Ok(), qPrintable(status.Message()));
         QCOMPARE(taken, 0);
-        QVERIFY(heardBeforeSecondChunk);
+        // Heard at the end of the first chunk, before the second went past its first row (a cancel heard
+        // there may end the read before the second chunk starts).
+        QVERIFY2(examinedWhenFirstHeard >= WorkerRead::ChunkRows &&
+                     examinedWhenFirstHeard <= WorkerRead::ChunkRows + 1,
+                 qPrintable(QStringLiteral("first heard after %1 rows").arg(examinedWhenFirstHeard)));
         QCOMPARE(cancelled, cancel);
         if (cancel) {
             QVERIFY(examined <= 2 * WorkerRead::ChunkRows);
