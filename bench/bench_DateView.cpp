@@ -6,8 +6,6 @@
 // Each figure is the time from the event posted to the window until the program threads are idle again.
 #include "core/BroadcastRefresh.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include "core/DataLayer.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
@@ -24,6 +22,8 @@
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/Table.h"
 #include "platform/store/Transaction.h"
+#include <QCoreApplication>
+#include <QEvent>
 
 #include "BenchData.h"
 
@@ -134,7 +134,8 @@ int main(int argc, char** argv)
         refreshes.push_back(TimeUntilIdle([&] { view->Post(RefreshEvent); }));
     // Baseline: an event posted to the grid and delivered with nothing to do.
     for (int i = 0; i < 20; ++i)
-        posted.push_back(TimeUntilIdle([&] { QCoreApplication::postEvent(middle, new QEvent(QEvent::User)); }));
+        posted.push_back(
+            TimeUntilIdle([&] { QCoreApplication::postEvent(middle, new QEvent(QEvent::User)); }));
     for (int i = 0; i < 20; ++i)
         days.push_back(TimeUntilIdle([&] { Click(*middle, middle->PlaceOf(1 + i)); }));
     // The full day lies in the left month.

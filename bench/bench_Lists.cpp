@@ -121,20 +121,18 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const bool written =
-        bench::WriteNumbered(contacts, Records, [&](Record& buffer, int number) {
-            buffer.SetValue(
-                1, QStringLiteral("Name %1").arg((number * 7919) % Records, 6, 10, QLatin1Char('0')));
-            buffer.SetValue(2, QStringLiteral("First %1").arg(number % 311));
-            buffer.SetValue(3, QStringLiteral("Company %1").arg(number % 97));
-            // One row in 1,000 is public; the others are private to another user.
-            buffer.SetValue(4, number % 1000 == 0 ? 0 : 1);
-            buffer.SetValue(5, 2);
-            buffer.SetValue(
-                6, QStringLiteral("Notes of contact %1, met at the %2 fair")
-                       .arg(number)
-                       .arg(number == Records / 2 ? QStringLiteral("needle") : QStringLiteral("spring")));
-        });
+    const bool written = bench::WriteNumbered(contacts, Records, [&](Record& buffer, int number) {
+        buffer.SetValue(1, QStringLiteral("Name %1").arg((number * 7919) % Records, 6, 10, QLatin1Char('0')));
+        buffer.SetValue(2, QStringLiteral("First %1").arg(number % 311));
+        buffer.SetValue(3, QStringLiteral("Company %1").arg(number % 97));
+        // One row in 1,000 is public; the others are private to another user.
+        buffer.SetValue(4, number % 1000 == 0 ? 0 : 1);
+        buffer.SetValue(5, 2);
+        buffer.SetValue(
+            6, QStringLiteral("Notes of contact %1, met at the %2 fair")
+                   .arg(number)
+                   .arg(number == Records / 2 ? QStringLiteral("needle") : QStringLiteral("spring")));
+    });
     if (!written)
         return 1;
     std::printf("%d records written in %lld ms\n\n", Records, timer.elapsed());

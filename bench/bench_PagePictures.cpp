@@ -1,6 +1,7 @@
 // Page pictures of formatted notes.
 // 1. The page pictures of a 20-page document (paragraphs of formatted text and a table) on a letter page: all
-//    pages laid out once and each drawn into its picture file, as the print engine asks for them; best of five.
+//    pages laid out once and each drawn into its picture file, as the print engine asks for them; best of
+//    five.
 // 2. 70 log events with three pages of formatted notes each (and one picture that every event's notes show),
 //    printed to PDF by the print run through the two factory layouts that print the notes as page pictures:
 //    210 pages each. Beside it, the baseline: the same notes drawn straight into one PDF by the rich-text
@@ -54,16 +55,20 @@ double DocumentPictures()
         if (page > 0)
             cursor.insertBlock(newPage);
         for (int paragraph = 0; paragraph < 8; ++paragraph) {
-            cursor.insertText(QStringLiteral("Page %1, paragraph %2: ").arg(page + 1).arg(paragraph + 1), bold);
-            cursor.insertText(QStringLiteral("the day's notes go on in plain words for a few lines, so that each "
-                                             "paragraph wraps and the page fills up with text as a journal's "
-                                             "pages do. "),
-                              QTextCharFormat());
+            cursor.insertText(QStringLiteral("Page %1, paragraph %2: ").arg(page + 1).arg(paragraph + 1),
+                              bold);
+            cursor.insertText(
+                QStringLiteral("the day's notes go on in plain words for a few lines, so that each "
+                               "paragraph wraps and the page fills up with text as a journal's "
+                               "pages do. "),
+                QTextCharFormat());
             cursor.insertBlock(QTextBlockFormat());
         }
         QTextTable* table = cursor.insertTable(3, 3);
         for (int cell = 0; cell < 9; ++cell)
-            table->cellAt(cell / 3, cell % 3).firstCursorPosition().insertText(QStringLiteral("cell %1").arg(cell));
+            table->cellAt(cell / 3, cell % 3)
+                .firstCursorPosition()
+                .insertText(QStringLiteral("cell %1").arg(cell));
         cursor.movePosition(QTextCursor::End);
     }
     qint64 best = -1;
@@ -135,7 +140,8 @@ Output StraightPdf(const std::vector<QByteArray>& documents, const QStringList& 
     timer.start();
     {
         QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QSizeF(7.5 * 72, 8.5 * 72), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageSize(
+            QPageSize(QSizeF(7.5 * 72, 8.5 * 72), QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
         const QRectF target(0, 0, writer.width(), writer.height());
@@ -198,7 +204,8 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
 
-    std::printf("%-52s %8.3f ms (target 500 ms)\n", "page pictures of a document (20 pages)", DocumentPictures());
+    std::printf("%-52s %8.3f ms (target 500 ms)\n", "page pictures of a document (20 pages)",
+                DocumentPictures());
 
     AccessLOG->Open();
     AccessLLL_->Open();

@@ -20,13 +20,13 @@
 // each note is taken from the few documents converted once, so that the data is made in minutes.
 #include "BenchEvents.h"
 #include "core/DataLayer.h"
-#include "journal/LogDocumentText.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
 #include "core/SetTableFileNames.h"
 #include "core/SharedState.h"
 #include "core/Tables.h"
 #include "documents/TXEdit.h"
+#include "journal/LogDocumentText.h"
 #include "journal/Search.h"
 #include "platform/framework/ErrorReporter.h"
 #include "platform/framework/FileManager.h"
@@ -132,18 +132,19 @@ int main(int argc, char** argv)
     QElapsedTimer setUp;
     setUp.start();
     // Written as every writer writes, so that each event's copy of its notes is made with it.
-    const bool filled = reused || bench::Fill(*AccessLOG, Events, [&](Record& record, int i) {
-        record.SetValue(QStringLiteral("LOG:LogNum"), i + 1);
-        record.SetValue(QStringLiteral("LOG:LogDate"), first + i * Days / Events);
-        record.SetValue(QStringLiteral("LOG:LogType"), i % 4);
-        record.SetValue(QStringLiteral("LOG:LogDescription"), QStringLiteral("Log event %1").arg(i));
-        record.SetValue(QStringLiteral("LOG:LogLocation"), QStringLiteral("Office"));
-        record.SetValue(QStringLiteral("LOG:LogMiniNotes"), QStringLiteral("short notes of the day"));
-        record.SetValue(QStringLiteral("LOG:LogDoc"), notes[std::size_t(i % 50 == 0 ? 0 : 1 + i % 63)]);
-        const bool hidden = i % 20 == 1;
-        record.SetValue(QStringLiteral("LOG:LogPrivate"), hidden ? 1 : 0);
-        record.SetValue(QStringLiteral("LOG:LogUniqueID"), hidden ? Other : Viewer);
-    });
+    const bool filled =
+        reused || bench::Fill(*AccessLOG, Events, [&](Record& record, int i) {
+            record.SetValue(QStringLiteral("LOG:LogNum"), i + 1);
+            record.SetValue(QStringLiteral("LOG:LogDate"), first + i * Days / Events);
+            record.SetValue(QStringLiteral("LOG:LogType"), i % 4);
+            record.SetValue(QStringLiteral("LOG:LogDescription"), QStringLiteral("Log event %1").arg(i));
+            record.SetValue(QStringLiteral("LOG:LogLocation"), QStringLiteral("Office"));
+            record.SetValue(QStringLiteral("LOG:LogMiniNotes"), QStringLiteral("short notes of the day"));
+            record.SetValue(QStringLiteral("LOG:LogDoc"), notes[std::size_t(i % 50 == 0 ? 0 : 1 + i % 63)]);
+            const bool hidden = i % 20 == 1;
+            record.SetValue(QStringLiteral("LOG:LogPrivate"), hidden ? 1 : 0);
+            record.SetValue(QStringLiteral("LOG:LogUniqueID"), hidden ? Other : Viewer);
+        });
     if (!filled)
         return 1;
     if (reused) {

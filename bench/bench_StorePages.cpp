@@ -1,6 +1,6 @@
-// Keyed page reads over 100,000 records (1,000,000 with --million) of an enciphered file: a list's first page, paging forward and
-// backward in a key order with and without a filter, a page around a record just written, and pages in an
-// order that no key covers.
+// Keyed page reads over 100,000 records (1,000,000 with --million) of an enciphered file: a list's first
+// page, paging forward and backward in a key order with and without a filter, a page around a record just
+// written, and pages in an order that no key covers.
 #include "platform/store/Catalogue.h"
 #include "platform/store/Transaction.h"
 #include "platform/store/View.h"
@@ -53,7 +53,8 @@ int main(int argc, char** argv)
             Records = 1000000;
     }
     QTemporaryDir folder;
-    SetOwnerPassword(QStringLiteral("BENCHM{00000000-0000-0000-0000-000000000000}BENCHM"), "salt of the benchmarks key");
+    SetOwnerPassword(QStringLiteral("BENCHM{00000000-0000-0000-0000-000000000000}BENCHM"),
+                     "salt of the benchmarks key");
     Catalogue catalogue;
     const int flags = KeyFlag::NoCase | KeyFlag::Opt;
     Table& log =

@@ -1,8 +1,8 @@
 // The GUI loop while a program thread waits for a long read on a worker: 100,000 records with notes of an
-// enciphered file read by WorkerRead (every note matched in the take, the progress shown a few times a second),
-// while a 1 ms timer on the GUI thread measures the gaps between its turns. Beside it, in the same run, the
-// same timer for as long with no read (the loop's own gaps), and both again while a list-sized window is
-// drawn every 10 ms, as a user who scrolls meanwhile.
+// enciphered file read by WorkerRead (every note matched in the take, the progress shown a few times a
+// second), while a 1 ms timer on the GUI thread measures the gaps between its turns. Beside it, in the same
+// run, the same timer for as long with no read (the loop's own gaps), and both again while a list-sized
+// window is drawn every 10 ms, as a user who scrolls meanwhile.
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Table.h"
@@ -58,7 +58,10 @@ public:
         return sorted[sorted.size() / 2];
     }
     // The share of turns longer than `ms`.
-    int Over(double ms) const { return int(std::count_if(gaps_.begin(), gaps_.end(), [ms](double g) { return g > ms; })); }
+    int Over(double ms) const
+    {
+        return int(std::count_if(gaps_.begin(), gaps_.end(), [ms](double g) { return g > ms; }));
+    }
     std::size_t Turns() const { return gaps_.size(); }
 
 private:
@@ -103,7 +106,8 @@ int main(int argc, char** argv)
             buffer.Clear();
             buffer.SetValue(0, number);
             buffer.SetValue(1, QStringLiteral("Note %1").arg(number));
-            QString text = QStringLiteral("Met at the %1 fair; ").arg(number == Records / 2 ? "needle" : "spring");
+            QString text =
+                QStringLiteral("Met at the %1 fair; ").arg(number == Records / 2 ? "needle" : "spring");
             for (int word = 0; word < 40; ++word)
                 text += QStringLiteral("word%1 ").arg((number * 31 + word * 7) % 5000);
             buffer.SetValue(2, text);
@@ -120,7 +124,8 @@ int main(int argc, char** argv)
     QTableWidget window(40, 3);
     for (int row = 0; row < 40; ++row)
         for (int column = 0; column < 3; ++column)
-            window.setItem(row, column, new QTableWidgetItem(QStringLiteral("Row %1 column %2").arg(row).arg(column)));
+            window.setItem(row, column,
+                           new QTableWidgetItem(QStringLiteral("Row %1 column %2").arg(row).arg(column)));
     window.resize(800, 600);
     window.show();
     window.grab();
@@ -187,7 +192,10 @@ int main(int argc, char** argv)
             redraw.start();
         for (const int workers : {1, 4}) {
             const auto [ms, calls] = read(workers);
-            const QByteArray what = QStringLiteral("  during a read of %1 notes, %2 worker(s)").arg(Records).arg(workers).toUtf8();
+            const QByteArray what = QStringLiteral("  during a read of %1 notes, %2 worker(s)")
+                                        .arg(Records)
+                                        .arg(workers)
+                                        .toUtf8();
             Report(what.constData(), gaps, ms, qPrintable(QStringLiteral("(%1 progress calls)").arg(calls)));
             idle(ms);
             Report("  baseline: the same timer as long, no read", gaps, ms);

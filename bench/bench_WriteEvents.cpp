@@ -9,9 +9,9 @@
 // plain SQL (the copies' texts made beforehand) with the file's triggers, and without them.
 // The data folders lie beside the program and are removed when done.
 #include "core/DataLayer.h"
-#include "journal/LogDocumentText.h"
 #include "core/ProgramGlobals.h"
 #include "core/SharedState.h"
+#include "journal/LogDocumentText.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/richtext/OwnFormat.h"

@@ -128,26 +128,29 @@ ReportLayout Page(ProjectType type, const QString& description, bool coverPage =
                          Style(9, false, TextAlignment::Right)));
     every.push_back(Rule(HeaderHeight - 6));
     every.push_back(Rule(PrintHeight - FooterHeight));
-    every.push_back(Text(QRectF(0, PrintHeight - FooterHeight + 1, PrintWidth / 2, 6), {PageOfPages}, Style(8)));
+    every.push_back(
+        Text(QRectF(0, PrintHeight - FooterHeight + 1, PrintWidth / 2, 6), {PageOfPages}, Style(8)));
     every.push_back(Text(QRectF(PrintWidth / 2, PrintHeight - FooterHeight + 1, PrintWidth / 2, 6),
                          {QStringLiteral("\"Printed by \" & ReportOptions.LoginName")},
                          Style(8, false, TextAlignment::Right)));
     if (coverPage) {
         auto& cover = layout.Layer(LayoutLayer::CoverPage);
-        LayoutObject title = Text(QRectF(0, 60, PrintWidth, 12), {QStringLiteral("ReportOptions.Description")},
-                                  Style(20, true, TextAlignment::Centre));
+        LayoutObject title =
+            Text(QRectF(0, 60, PrintWidth, 12), {QStringLiteral("ReportOptions.Description")},
+                 Style(20, true, TextAlignment::Centre));
         title.condition = QStringLiteral("ReportOptions.PrintCoverPage = 1");
         cover.push_back(title);
-        LayoutObject notes = Text(QRectF(20, 80, PrintWidth - 40, 20), {QStringLiteral("ReportOptions.Notes")},
-                                  Style(10, false, TextAlignment::Centre));
+        LayoutObject notes =
+            Text(QRectF(20, 80, PrintWidth - 40, 20), {QStringLiteral("ReportOptions.Notes")},
+                 Style(10, false, TextAlignment::Centre));
         notes.condition = title.condition;
         cover.push_back(notes);
-        LayoutObject filter =
-            Text(QRectF(20, 110, PrintWidth - 40, 80),
-                 {QStringLiteral("\"Selection: \" & ReportOptions.FilterDescription"),
-                  QStringLiteral("\"Sorted by: \" & ReportOptions.SortOrder")},
-                 Style(10));
-        filter.condition = QStringLiteral("ReportOptions.PrintCoverPage = 1 AND ReportOptions.PrintFilter = 1");
+        LayoutObject filter = Text(QRectF(20, 110, PrintWidth - 40, 80),
+                                   {QStringLiteral("\"Selection: \" & ReportOptions.FilterDescription"),
+                                    QStringLiteral("\"Sorted by: \" & ReportOptions.SortOrder")},
+                                   Style(10));
+        filter.condition =
+            QStringLiteral("ReportOptions.PrintCoverPage = 1 AND ReportOptions.PrintFilter = 1");
         cover.push_back(filter);
     }
     return layout;
@@ -178,7 +181,8 @@ ReportLayout List(const QString& description, const LayoutObject& table)
 // A detail list: a label and a value per line, a blank line between records.
 ReportLayout DetailList(const QString& description, std::vector<TableLine> lines)
 {
-    LayoutObject table = Table({{QStringLiteral("Field"), 40}, {QStringLiteral("Value"), PrintWidth - 40}}, false);
+    LayoutObject table =
+        Table({{QStringLiteral("Field"), 40}, {QStringLiteral("Value"), PrintWidth - 40}}, false);
     lines.push_back(Row({QStringLiteral("\" \""), QStringLiteral("\" \"")}));
     table.table.dataLines = std::move(lines);
     return List(description, table);
@@ -193,10 +197,11 @@ ReportLayout LogSummary(const QString& description, const QString& groupFormula,
                                 {QStringLiteral("Follow-up"), 20}});
     table.table.groupFormula = groupFormula;
     if (!groupFormula.isEmpty())
-        table.table.groupHeaderLines = {Row({QStringLiteral("\"\""), QStringLiteral("\"\""), groupTitle}, Style(10, true))};
-    table.table.dataLines = {Row({ShortDate(QStringLiteral("Jornix.LogDate")), LogTypeName,
-                                  QStringLiteral("Jornix.LogDescription"), QStringLiteral("Jornix.LogLocation"),
-                                  YesNo(QStringLiteral("Jornix.LogFollowup"))})};
+        table.table.groupHeaderLines = {
+            Row({QStringLiteral("\"\""), QStringLiteral("\"\""), groupTitle}, Style(10, true))};
+    table.table.dataLines = {Row(
+        {ShortDate(QStringLiteral("Jornix.LogDate")), LogTypeName, QStringLiteral("Jornix.LogDescription"),
+         QStringLiteral("Jornix.LogLocation"), YesNo(QStringLiteral("Jornix.LogFollowup"))})};
     return List(description, table);
 }
 
@@ -238,9 +243,7 @@ ReportLayout LogNotesCard(const QString& description, double pictureHeight, bool
 std::vector<Layout> FactoryLayouts()
 {
     std::vector<Layout> layouts;
-    const auto add = [&](int number, ReportLayout layout) {
-        layouts.push_back({number, std::move(layout)});
-    };
+    const auto add = [&](int number, ReportLayout layout) { layouts.push_back({number, std::move(layout)}); };
 
     add(1, LogSummary(QStringLiteral("Summary Report Grouped by Log Date"), QStringLiteral("Jornix.LogDate"),
                       QStringLiteral("Date$(Jornix.LogDate, \"dddd, mmmm d, yyyy\")")));
@@ -268,24 +271,29 @@ std::vector<Layout> FactoryLayouts()
         layout.description = QStringLiteral("Avery Laser Labels");
         layout.paper = {PaperWidth, PaperHeight, 0, 0, 0, 0};
         layout.labels = {10, 3, 2.75 * Inch, 1 * Inch, 0.1875 * Inch, 0.5 * Inch, 2.625 * Inch, 1 * Inch};
-        layout.Layer(LayoutLayer::EveryPage).push_back(
-            Text(QRectF(4, 3, 2.625 * Inch - 8, Inch - 6),
-                 {QStringLiteral("RTrim$(Contacts.FName) & \" \" & RTrim$(Contacts.LName)"),
-                  QStringLiteral("Contacts.Company"), QStringLiteral("Contacts.Street1"),
-                  QStringLiteral("RTrim$(Contacts.City) & \", \" & RTrim$(Contacts.State) & \"  \" & "
-                                 "Contacts.Zip")},
-                 Style(9)));
+        layout.Layer(LayoutLayer::EveryPage)
+            .push_back(
+                Text(QRectF(4, 3, 2.625 * Inch - 8, Inch - 6),
+                     {QStringLiteral("RTrim$(Contacts.FName) & \" \" & RTrim$(Contacts.LName)"),
+                      QStringLiteral("Contacts.Company"), QStringLiteral("Contacts.Street1"),
+                      QStringLiteral("RTrim$(Contacts.City) & \", \" & RTrim$(Contacts.State) & \"  \" & "
+                                     "Contacts.Zip")},
+                     Style(9)));
         add(6, layout);
     }
     {
         std::vector<TableLine> lines = {
-            Detail(QStringLiteral("Name:"), QStringLiteral("RTrim$(Contacts.FName) & \" \" & Contacts.LName")),
+            Detail(QStringLiteral("Name:"),
+                   QStringLiteral("RTrim$(Contacts.FName) & \" \" & Contacts.LName")),
             Detail(QStringLiteral("Company:"), QStringLiteral("Contacts.Company")),
             Detail(QStringLiteral("Address:"), QStringLiteral("Contacts.Street1")),
-            Detail(QStringLiteral(""), QStringLiteral("Contacts.Street2"), QStringLiteral("NOT Empty(Contacts.Street2)")),
-            Detail(QStringLiteral(""), QStringLiteral("RTrim$(Contacts.City) & \", \" & RTrim$(Contacts.State) & "
-                                                      "\"  \" & Contacts.Zip")),
-            Detail(QStringLiteral(""), QStringLiteral("RTrim$(Contacts.Province) & \" \" & Contacts.Country")),
+            Detail(QStringLiteral(""), QStringLiteral("Contacts.Street2"),
+                   QStringLiteral("NOT Empty(Contacts.Street2)")),
+            Detail(QStringLiteral(""),
+                   QStringLiteral("RTrim$(Contacts.City) & \", \" & RTrim$(Contacts.State) & "
+                                  "\"  \" & Contacts.Zip")),
+            Detail(QStringLiteral(""),
+                   QStringLiteral("RTrim$(Contacts.Province) & \" \" & Contacts.Country")),
             Detail(QStringLiteral("Phone:"), QStringLiteral("Contacts.Phone1")),
             Detail(QStringLiteral("Phone 2:"), QStringLiteral("Contacts.Phone2")),
             Detail(QStringLiteral("Fax:"), QStringLiteral("Contacts.Fax")),
@@ -298,12 +306,10 @@ std::vector<Layout> FactoryLayouts()
         add(7, DetailList(QStringLiteral("Detail Contact"), lines));
     }
 
-    const std::vector<TableColumn> taskColumns = {{QStringLiteral("Description"), 80.5},
-                                                  {QStringLiteral("Priority"), 20},
-                                                  {QStringLiteral("Start"), 22},
-                                                  {QStringLiteral("Due"), 22},
-                                                  {QStringLiteral("Closed"), 22},
-                                                  {QStringLiteral("Done"), 24}};
+    const std::vector<TableColumn> taskColumns = {
+        {QStringLiteral("Description"), 80.5}, {QStringLiteral("Priority"), 20},
+        {QStringLiteral("Start"), 22},         {QStringLiteral("Due"), 22},
+        {QStringLiteral("Closed"), 22},        {QStringLiteral("Done"), 24}};
     const TableLine taskLine =
         Row({QStringLiteral("Task.Description"), PriorityName, ShortDate(QStringLiteral("Task.StartDate")),
              ShortDate(QStringLiteral("Task.DueDate")), ShortDate(QStringLiteral("Task.CloseDate")),
@@ -329,7 +335,8 @@ std::vector<Layout> FactoryLayouts()
     {
         LayoutObject table = Table(taskColumns);
         table.table.groupFormula = QStringLiteral("Task.Priority");
-        table.table.groupHeaderLines = {Row({QStringLiteral("\"Priority: \" & ") + PriorityName}, Style(10, true))};
+        table.table.groupHeaderLines = {
+            Row({QStringLiteral("\"Priority: \" & ") + PriorityName}, Style(10, true))};
         table.table.dataLines = {taskLine};
         add(10, List(QStringLiteral("Summary Grouped by Priority"), table));
     }
@@ -340,10 +347,10 @@ std::vector<Layout> FactoryLayouts()
                                     {QStringLiteral("Link"), 30},
                                     {QStringLiteral("Show"), 20},
                                     {QStringLiteral("Dismissed"), 20}});
-        table.table.dataLines = {Row({ShortDate(QStringLiteral("Reminder.ReminderDate")),
-                                      QStringLiteral("Reminder.Description"), LinkTypeName,
-                                      YesNo(QStringLiteral("Reminder.ShowReminder")),
-                                      YesNo(QStringLiteral("Reminder.Dismiss"))})};
+        table.table.dataLines = {
+            Row({ShortDate(QStringLiteral("Reminder.ReminderDate")), QStringLiteral("Reminder.Description"),
+                 LinkTypeName, YesNo(QStringLiteral("Reminder.ShowReminder")),
+                 YesNo(QStringLiteral("Reminder.Dismiss"))})};
         add(11, List(QStringLiteral("Reminder Summary"), table));
     }
     {
@@ -358,12 +365,13 @@ std::vector<Layout> FactoryLayouts()
         lines.push_back(Detail(QStringLiteral("Notes:"), QStringLiteral("Reminder.Notes")));
         add(12, DetailList(QStringLiteral("Reminder (Detail)"), lines));
     }
-    add(13, DetailList(QStringLiteral("Sticky Notes (Detail)"),
-                       {Detail(QStringLiteral("Description:"), QStringLiteral("StickyNotes.Description")),
-                        Detail(QStringLiteral("Created:"), ShortDate(QStringLiteral("StickyNotes.CreateDate")) +
-                                                               QStringLiteral(" & \" by \" & "
-                                                                              "StickyNotes.CreateLoginID")),
-                        Detail(QStringLiteral("Notes:"), QStringLiteral("StickyNotes.Notes"))}));
+    add(13,
+        DetailList(QStringLiteral("Sticky Notes (Detail)"),
+                   {Detail(QStringLiteral("Description:"), QStringLiteral("StickyNotes.Description")),
+                    Detail(QStringLiteral("Created:"), ShortDate(QStringLiteral("StickyNotes.CreateDate")) +
+                                                           QStringLiteral(" & \" by \" & "
+                                                                          "StickyNotes.CreateLoginID")),
+                    Detail(QStringLiteral("Notes:"), QStringLiteral("StickyNotes.Notes"))}));
     add(14, DetailList(QStringLiteral("Scrap Book (Detail)"),
                        {Detail(QStringLiteral("Description:"), QStringLiteral("ScrapBook.Description")),
                         Detail(QStringLiteral("Created:"), ShortDate(QStringLiteral("ScrapBook.CreateDate")) +
@@ -427,27 +435,62 @@ void DeclareSamples(ReportJob& job)
         job.variables.Declare(name, value, type);
     };
     namespace T = ReportItemType;
-    static const std::pair<const char*, quint32> items[] = {
-        {"Jornix.LogNum", T::Numeric},         {"Jornix.LogDate", T::Date},          {"Jornix.LogType", T::Numeric},
-        {"Jornix.LogRank", T::Numeric},        {"Jornix.LogDescription", T::Text},   {"Jornix.LogLocation", T::Text},
-        {"Jornix.LogDuration", T::Text},       {"Jornix.LogFollowup", T::Boolean},   {"Jornix.LogImportant", T::Boolean},
-        {"Jornix.LogPrivate", T::Boolean},     {"Jornix.LogDocPlainText", T::Text},  {"Task.Description", T::Text},
-        {"Task.StartDate", T::Date},           {"Task.DueDate", T::Date},            {"Task.CloseDate", T::Date},
-        {"Task.Completed", T::Boolean},        {"Task.Priority", T::Numeric},        {"Task.Notes", T::Text},
-        {"Contacts.Company", T::Text},         {"Contacts.LName", T::Text},          {"Contacts.FName", T::Text},
-        {"Contacts.Street1", T::Text},         {"Contacts.Street2", T::Text},        {"Contacts.City", T::Text},
-        {"Contacts.State", T::Text},           {"Contacts.Zip", T::Text},            {"Contacts.Province", T::Text},
-        {"Contacts.Country", T::Text},         {"Contacts.Phone1", T::Text},         {"Contacts.Phone2", T::Text},
-        {"Contacts.Fax", T::Text},             {"Contacts.Mobile", T::Text},         {"Contacts.EMail", T::Text},
-        {"Contacts.Web", T::Text},             {"Contacts.Notes", T::Text},          {"Reminder.Description", T::Text},
-        {"Reminder.ReminderDate", T::Date},    {"Reminder.ShowReminder", T::Boolean}, {"Reminder.Dismiss", T::Boolean},
-        {"Reminder.LinkType", T::Numeric},     {"Reminder.Notes", T::Text},          {"StickyNotes.Description", T::Text},
-        {"StickyNotes.CreateDate", T::Date},   {"StickyNotes.CreateLoginID", T::Text}, {"StickyNotes.Notes", T::Text},
-        {"ScrapBook.Description", T::Text},    {"ScrapBook.CreateDate", T::Date},    {"ScrapBook.CreateLoginID", T::Text},
-        {"ScrapBook.Scrap", T::Text},          {"ReportOptions.Description", T::Text}, {"ReportOptions.Notes", T::Text},
-        {"ReportOptions.FilterDescription", T::Text}, {"ReportOptions.SortOrder", T::Text},
-        {"ReportOptions.LoginName", T::Text},  {"ReportOptions.PrintCoverPage", T::Boolean},
-        {"ReportOptions.PrintFilter", T::Boolean}};
+    static const std::pair<const char*, quint32> items[] = {{"Jornix.LogNum", T::Numeric},
+                                                            {"Jornix.LogDate", T::Date},
+                                                            {"Jornix.LogType", T::Numeric},
+                                                            {"Jornix.LogRank", T::Numeric},
+                                                            {"Jornix.LogDescription", T::Text},
+                                                            {"Jornix.LogLocation", T::Text},
+                                                            {"Jornix.LogDuration", T::Text},
+                                                            {"Jornix.LogFollowup", T::Boolean},
+                                                            {"Jornix.LogImportant", T::Boolean},
+                                                            {"Jornix.LogPrivate", T::Boolean},
+                                                            {"Jornix.LogDocPlainText", T::Text},
+                                                            {"Task.Description", T::Text},
+                                                            {"Task.StartDate", T::Date},
+                                                            {"Task.DueDate", T::Date},
+                                                            {"Task.CloseDate", T::Date},
+                                                            {"Task.Completed", T::Boolean},
+                                                            {"Task.Priority", T::Numeric},
+                                                            {"Task.Notes", T::Text},
+                                                            {"Contacts.Company", T::Text},
+                                                            {"Contacts.LName", T::Text},
+                                                            {"Contacts.FName", T::Text},
+                                                            {"Contacts.Street1", T::Text},
+                                                            {"Contacts.Street2", T::Text},
+                                                            {"Contacts.City", T::Text},
+                                                            {"Contacts.State", T::Text},
+                                                            {"Contacts.Zip", T::Text},
+                                                            {"Contacts.Province", T::Text},
+                                                            {"Contacts.Country", T::Text},
+                                                            {"Contacts.Phone1", T::Text},
+                                                            {"Contacts.Phone2", T::Text},
+                                                            {"Contacts.Fax", T::Text},
+                                                            {"Contacts.Mobile", T::Text},
+                                                            {"Contacts.EMail", T::Text},
+                                                            {"Contacts.Web", T::Text},
+                                                            {"Contacts.Notes", T::Text},
+                                                            {"Reminder.Description", T::Text},
+                                                            {"Reminder.ReminderDate", T::Date},
+                                                            {"Reminder.ShowReminder", T::Boolean},
+                                                            {"Reminder.Dismiss", T::Boolean},
+                                                            {"Reminder.LinkType", T::Numeric},
+                                                            {"Reminder.Notes", T::Text},
+                                                            {"StickyNotes.Description", T::Text},
+                                                            {"StickyNotes.CreateDate", T::Date},
+                                                            {"StickyNotes.CreateLoginID", T::Text},
+                                                            {"StickyNotes.Notes", T::Text},
+                                                            {"ScrapBook.Description", T::Text},
+                                                            {"ScrapBook.CreateDate", T::Date},
+                                                            {"ScrapBook.CreateLoginID", T::Text},
+                                                            {"ScrapBook.Scrap", T::Text},
+                                                            {"ReportOptions.Description", T::Text},
+                                                            {"ReportOptions.Notes", T::Text},
+                                                            {"ReportOptions.FilterDescription", T::Text},
+                                                            {"ReportOptions.SortOrder", T::Text},
+                                                            {"ReportOptions.LoginName", T::Text},
+                                                            {"ReportOptions.PrintCoverPage", T::Boolean},
+                                                            {"ReportOptions.PrintFilter", T::Boolean}};
     for (const auto& [name, type] : items)
         declare(QLatin1String(name), type);
 }

@@ -230,8 +230,9 @@ private:
     {
         const QString reset = QStringLiteral("ResetReportLayouts");
         if (!HasProcedure(reset))
-            result_.notes << QStringLiteral("The factory report layouts are not available in this version, so "
-                                            "Jornix added no report layouts.");
+            result_.notes << QStringLiteral(
+                "The factory report layouts are not available in this version, so "
+                "Jornix added no report layouts.");
         else
             CallProcedure(reset);
     }

@@ -25,8 +25,8 @@ struct DatabaseCreation
 };
 
 // How the setup reads a sample document of the program folder's DefaultData/ for the notes of a sample event:
-// its bytes, or nothing with the reason in error. The documents layer knows a stored document when it reads one
-// (documents/SampleDocuments.h); the program hands its reader to the setup at its start, as it fills the
+// its bytes, or nothing with the reason in error. The documents layer knows a stored document when it reads
+// one (documents/SampleDocuments.h); the program hands its reader to the setup at its start, as it fills the
 // table of procedures. Without a reader, the sample events are added without notes and the setup says so.
 using SampleDocumentReader = std::function<std::optional<QByteArray>(
     const QString& programFolder, const QString& sampleName, QString* error)>;

@@ -144,8 +144,8 @@ public:
         StartPane(GLO.ShowScrapBook, WindowKind::MiniSrap, AccessArea::ScrapBook, QStringLiteral("MiniSrap"));
         RestorePlacement();
         Help()->SetControlTopic(Item::Exit, QStringLiteral("Exit Program"));
-        // F1 over the frame itself (no control of it has the focus) explains the frame; its Help menu and button
-        // open the contents.
+        // F1 over the frame itself (no control of it has the focus) explains the frame; its Help menu and
+        // button open the contents.
         Help()->SetControlTopic(0, QStringLiteral("mainframe.htm"));
         // A second copy of the program asks this one to come forward; a maximized frame stays maximized.
         SetActivateInstanceHandler([frame](const QString& title) {
@@ -478,7 +478,6 @@ private:
             WaitMilliseconds(10);
         }
     }
-
 };
 
 } // namespace

@@ -41,7 +41,7 @@ enum : int
 }
 inline std::array<quint8, AccessArea::Count> CurrentUserAccess{};
 
-inline qint32 SelectedDate = 0;      // the day last chosen in Date View; 0 until it has been opened
+inline qint32 SelectedDate = 0; // the day last chosen in Date View; 0 until it has been opened
 // Its parts, which the Date View's calendar works on and derives SelectedDate from.
 inline quint8 SelectedMonth = 0;
 inline quint8 SelectedDay = 0;

@@ -41,8 +41,9 @@ bool isBullet(QTextListFormat::Style style)
 
 BulletsAndNumberingDialog::BulletsAndNumberingDialog(RichTextControl* control, QWidget* parent)
     : QDialog(parent), control_(control), none_(new QRadioButton(QStringLiteral("&None"))),
-      bullets_(new QRadioButton(QStringLiteral("&Bullets"))), numbers_(new QRadioButton(QStringLiteral("N&umbers"))),
-      bulletStyle_(new QComboBox), numberStyle_(new QComboBox), level_(new QSpinBox)
+      bullets_(new QRadioButton(QStringLiteral("&Bullets"))),
+      numbers_(new QRadioButton(QStringLiteral("N&umbers"))), bulletStyle_(new QComboBox),
+      numberStyle_(new QComboBox), level_(new QSpinBox)
 {
     setObjectName(QStringLiteral("BulletsAndNumbering"));
     setWindowTitle(QStringLiteral("Bullets and Numbering"));

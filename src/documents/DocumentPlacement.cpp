@@ -42,7 +42,7 @@ void SavePlacement(const QString& section, const QWidget* window)
                                 ? window->normalGeometry()
                                 : QRect(window->pos(), window->size());
     INIMgr.WriteValue(section, QStringLiteral("Maximize"),
-                          maximized ? QStringLiteral("Yes") : QStringLiteral("No"));
+                      maximized ? QStringLiteral("Yes") : QStringLiteral("No"));
     INIMgr.WriteValue(section, QStringLiteral("XPosit"), placement.x());
     INIMgr.WriteValue(section, QStringLiteral("YPosit"), placement.y());
     INIMgr.WriteValue(section, QStringLiteral("Width"), placement.width());

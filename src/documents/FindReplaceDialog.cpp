@@ -105,8 +105,7 @@ int FindReplaceDialog::ReplaceAll()
 {
     if (!control_ || !replaceText_ || control_->isReadOnly() || findText_->text().isEmpty())
         return 0;
-    const int count =
-        control_->ReplaceAll(findText_->text(), replaceText_->text(), matchCase_->isChecked());
+    const int count = control_->ReplaceAll(findText_->text(), replaceText_->text(), matchCase_->isChecked());
     say(count == 0 ? QStringLiteral("\"%1\" was not found.").arg(findText_->text())
                    : QStringLiteral("%1 replaced.").arg(count));
     return count;

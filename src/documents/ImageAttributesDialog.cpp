@@ -65,7 +65,8 @@ ImageAttributesDialog::ImageAttributesDialog(RichTextControl* control, int unit,
 
     if (control)
         image_ = ImageAt(control->textCursor());
-    const ObjectAttributes attributes = image_ ? AttributesOf(image_->charFormat().toImageFormat()) : ObjectAttributes();
+    const ObjectAttributes attributes =
+        image_ ? AttributesOf(image_->charFormat().toImageFormat()) : ObjectAttributes();
     fastDisplay_->setChecked(attributes.displayMode != 0);
     saveAsData_->setChecked(attributes.saveMode != 0);
     const bool flows = attributes.textflow != 0;
@@ -84,7 +85,8 @@ void ImageAttributesDialog::accept()
         if (attributes.textflow != 0)
             for (int side = 0; side < 4; ++side)
                 if (distances_[side]->value() != shown_[side])
-                    attributes.distances[side] = int(std::lround(UnitsToTwips(distances_[side]->value(), unit_)));
+                    attributes.distances[side] =
+                        int(std::lround(UnitsToTwips(distances_[side]->value(), unit_)));
         attributes.displayMode = fastDisplay_->isChecked() ? 1 : 0;
         attributes.saveMode = saveAsData_->isChecked() ? 1 : 0;
         SetAttributes(format, attributes);

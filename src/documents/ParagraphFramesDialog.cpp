@@ -103,11 +103,12 @@ ParagraphFramesDialog::ParagraphFramesDialog(RichTextControl* control, QWidget* 
 void ParagraphFramesDialog::accept()
 {
     if (control_ && !control_->isReadOnly()) {
-        const int style = (left_->isChecked() ? FrameStyle::Left : 0) | (right_->isChecked() ? FrameStyle::Right : 0) |
-                          (top_->isChecked() ? FrameStyle::Top : 0) | (bottom_->isChecked() ? FrameStyle::Bottom : 0) |
-                          (tabLines_->isChecked() ? FrameStyle::TabLines : 0) |
-                          (doubleLines_->isChecked() ? FrameStyle::DoubleLines : 0) |
-                          (connected_->isChecked() ? FrameStyle::ConnectedFrames : 0);
+        const int style =
+            (left_->isChecked() ? FrameStyle::Left : 0) | (right_->isChecked() ? FrameStyle::Right : 0) |
+            (top_->isChecked() ? FrameStyle::Top : 0) | (bottom_->isChecked() ? FrameStyle::Bottom : 0) |
+            (tabLines_->isChecked() ? FrameStyle::TabLines : 0) |
+            (doubleLines_->isChecked() ? FrameStyle::DoubleLines : 0) |
+            (connected_->isChecked() ? FrameStyle::ConnectedFrames : 0);
         // An entry left at 0 keeps what each paragraph has.
         auto twips = [](const QDoubleSpinBox* entry) {
             const double value = qMin(entry->value(), LargestPoints);

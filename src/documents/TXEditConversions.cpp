@@ -67,10 +67,10 @@ void TXEdit::SaveAs(const QString& masks, int builtInMasks)
 {
     if (!text_)
         return;
-    const QString chosen = AskSaveFileName(
-        QStringLiteral("Save File As"),
-        builtInMasks ? QLatin1String(BuiltInSaveMasks) : StripTrailingBlanks(masks), workFileName_,
-        FileKind::Documents);
+    const QString chosen =
+        AskSaveFileName(QStringLiteral("Save File As"),
+                        builtInMasks ? QLatin1String(BuiltInSaveMasks) : StripTrailingBlanks(masks),
+                        workFileName_, FileKind::Documents);
     if (chosen.isEmpty())
         return;
     workFileName_ = chosen;
@@ -104,9 +104,8 @@ void TXEdit::SaveAsWord()
 {
     if (!text_)
         return;
-    QString chosen =
-        AskSaveFileName(QStringLiteral("Save File As"), QStringLiteral("Word Document|*.DOC"), workFileName_,
-                        FileKind::Documents);
+    QString chosen = AskSaveFileName(QStringLiteral("Save File As"), QStringLiteral("Word Document|*.DOC"),
+                                     workFileName_, FileKind::Documents);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())

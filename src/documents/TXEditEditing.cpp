@@ -27,7 +27,6 @@ namespace jornix {
 
 namespace {
 
-
 // A character code of 32 or less separates words.
 bool isSeparator(QChar c)
 {
@@ -140,7 +139,8 @@ void TXEdit::FontDialog()
         return;
     const QTextCharFormat current = text_->currentCharFormat();
     QFont font = current.font();
-    QColor colour = current.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : current.foreground().color();
+    QColor colour =
+        current.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : current.foreground().color();
     if (!AskFont(font, colour))
         return;
     QTextCharFormat change;
@@ -333,9 +333,9 @@ void TXEdit::InsertTextFile()
 {
     if (!text_)
         return;
-    const QString name = AskOpenFileName(QStringLiteral("Insert Text"),
-                                         QStringLiteral("Rich Text|*.RTF|Text (*.txt)|*.txt"), {},
-                                         FileKind::Documents);
+    const QString name =
+        AskOpenFileName(QStringLiteral("Insert Text"), QStringLiteral("Rich Text|*.RTF|Text (*.txt)|*.txt"),
+                        {}, FileKind::Documents);
     if (!name.isEmpty()) {
         QString error;
         if (!ImportTextFile(name, &error))

@@ -1,13 +1,13 @@
 // The printing operations of TXEdit and its page pictures.
 #include "documents/TXEdit.h"
 
-#include "platform/runtime/SafeFileWriter.h"
 #include "platform/richtext/PagePainter.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramPrinter.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/SafeFileWriter.h"
 #include "platform/store/TextValues.h"
 
 #include <QDir>
@@ -170,8 +170,8 @@ int TXEdit::print(int skipDialog, const std::function<bool()>& nextCopy)
         bool first = true;
         for (;;) {
             for (int copy = 0; copy < copies; ++copy)
-                for (int page = from; page <= (toLast ? painted->PageCount() : qMin(to, painted->PageCount()));
-                     ++page) {
+                for (int page = from;
+                     page <= (toLast ? painted->PageCount() : qMin(to, painted->PageCount())); ++page) {
                     if (!first && !printer.newPage()) {
                         showPlainMessage(QStringLiteral("StartPage function failed."));
                         printer.abort();

@@ -228,9 +228,9 @@ void TXEdit::LoadFile(const QString& masks, const QString& fileName, int ask, in
     if (!text_)
         return;
     if (ask) {
-        workFileName_ = AskOpenFileName(QStringLiteral("Open"), builtInMasks ? QLatin1String(BuiltInMasks)
-                                                                             : StripTrailingBlanks(masks),
-                                        {}, FileKind::Documents);
+        workFileName_ = AskOpenFileName(
+            QStringLiteral("Open"), builtInMasks ? QLatin1String(BuiltInMasks) : StripTrailingBlanks(masks),
+            {}, FileKind::Documents);
         if (workFileName_.isEmpty())
             return;
     } else {

@@ -5,8 +5,8 @@
 #include "core/Procedures.h"
 #include "core/SharedState.h"
 #include "core/StandardList.h"
-#include "journal/LogEventRange.h"
 #include "journal/LogEventLists.h"
+#include "journal/LogEventRange.h"
 
 #include <QLabel>
 
@@ -20,7 +20,8 @@ public:
     {
         DescribeLogEventHeading(window, QStringLiteral("All Events View"));
         range_.DescribeSheets();
-        listControl_ = DescribeEventList(window, {QStringLiteral("Created By")}, QStringLiteral("Browsing Events"));
+        listControl_ =
+            DescribeEventList(window, {QStringLiteral("Created By")}, QStringLiteral("Browsing Events"));
         range_.DescribeDates();
         int copy, insert, change, remove, print, help;
         window.Row([&] { // the help button at the left end, the others at the right
@@ -39,7 +40,8 @@ public:
         SetFirstField(listControl_);
         SetHelp(QStringLiteral("alleventsview.htm"), help);
         SetList(rows_, view_, *RelationsLOG, listControl_);
-        list_->SetButtons({.insert = insert, .change = change, .remove = remove, .copy = copy, .print = print});
+        list_->SetButtons(
+            {.insert = insert, .change = change, .remove = remove, .copy = copy, .print = print});
         SetForm([] { CallProcedure(QStringLiteral("UpdateLogTX")); });
         SetPrint([](qint32 number) { PrintRec(1, number); });
     }

@@ -85,9 +85,10 @@ private:
         const QString owner = Table::PrivateToSql();
         // Each list of days starts at the first marked day and seeks the next one after each, until none.
         const auto days = [&](const QString& name, const QString& visible) {
-            return QStringLiteral("%1(day) AS (SELECT (SELECT min(%2) FROM %3 WHERE %4 AND %2 BETWEEN ?1 AND ?2) "
-                                  "UNION ALL SELECT (SELECT min(%2) FROM %3 WHERE %4 AND %2 > %1.day AND "
-                                  "%2 <= ?2) FROM %1 WHERE %1.day IS NOT NULL)")
+            return QStringLiteral(
+                       "%1(day) AS (SELECT (SELECT min(%2) FROM %3 WHERE %4 AND %2 BETWEEN ?1 AND ?2) "
+                       "UNION ALL SELECT (SELECT min(%2) FROM %3 WHERE %4 AND %2 > %1.day AND "
+                       "%2 <= ?2) FROM %1 WHERE %1.day IS NOT NULL)")
                 .arg(name, date, table_.TableSql(), visible);
         };
         const QString sql =

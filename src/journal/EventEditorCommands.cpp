@@ -125,8 +125,9 @@ void EventEditorCommands::Describe()
         add(w.Item(text), command, value);
     };
     auto tool = [&](const QString& tip, const QString& image, EditorCommand command) {
-        add(w.Tool(tip, image).Name(QString(tip).remove(QLatin1Char(' ')).remove(QLatin1Char('/')) +
-                                    QStringLiteral("Tool")),
+        add(w.Tool(tip, image)
+                .Name(QString(tip).remove(QLatin1Char(' ')).remove(QLatin1Char('/')) +
+                      QStringLiteral("Tool")),
             command);
     };
     w.Menu(QStringLiteral("&File"), [&] {
@@ -515,7 +516,8 @@ void EventEditorCommands::ToggleBold()
     if (!txEdit || viewOnly_)
         return;
     RichTextControl& text = *txEdit->TextControl();
-    const bool bold = SelectionHas(text, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
+    const bool bold =
+        SelectionHas(text, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
     text.setFontWeight(bold ? QFont::Normal : QFont::Bold);
 }
 

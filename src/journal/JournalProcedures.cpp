@@ -4,9 +4,9 @@
 #include "journal/AllView.h"
 #include "journal/DateView.h"
 #include "journal/MigrateData.h"
-#include "journal/UpdateLogTX.h"
 #include "journal/Search.h"
 #include "journal/SelectLogEvent.h"
+#include "journal/UpdateLogTX.h"
 #include "journal/UpdateMiscFields.h"
 
 namespace jornix {

@@ -393,8 +393,9 @@ void RegisterLogDocumentText()
     if (registered)
         return;
     registered = true;
-    AddToJornixCatalogue(
-        [](Catalogue& catalogue) { AddLogDocumentText(catalogue, *catalogue.FindTable(QStringLiteral("LOG:"))); });
+    AddToJornixCatalogue([](Catalogue& catalogue) {
+        AddLogDocumentText(catalogue, *catalogue.FindTable(QStringLiteral("LOG:")));
+    });
 }
 
 std::optional<QString> PlainTextOfDocument(const QByteArray& blob)

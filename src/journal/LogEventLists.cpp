@@ -3,8 +3,8 @@
 #include "core/StandardWindow.h"
 #include "platform/framework/WindowDescription.h"
 
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeView>
 
 namespace jornix {
@@ -41,7 +41,7 @@ int DescribeEventList(WindowDescription& window, const QStringList& furtherColum
 }
 
 int ListButton(WindowDescription& window, const char* text, const char* image, const char* tip,
-                const char* name)
+               const char* name)
 {
     Control button =
         window.Button(QString::fromLatin1(text), QString::fromLatin1(image)).Name(QString::fromLatin1(name));

@@ -21,6 +21,6 @@ public:
 void DescribeLogEventHeading(WindowDescription& window, const QString& text);
 int DescribeEventList(WindowDescription& window, const QStringList& furtherColumns, const QString& tip);
 int ListButton(WindowDescription& window, const char* text, const char* image, const char* tip,
-                const char* name);
+               const char* name);
 
 } // namespace jornix

@@ -47,14 +47,14 @@ void LogEventRange::DescribeSheets()
                          window.Tab(QStringLiteral("by Description"), [] {}).Name(QStringLiteral("Tab10"));
                      })
                      .Name(QStringLiteral("AllLogSort"));
-    logTypeSheet_ = window
-                        .Sheet([&] {
-                            int tab = 4;
-                            for (const char* text : {"None (show all)", "Home", "Work", "Other"})
-                                window.Tab(QString::fromLatin1(text), [] {})
-                                    .Name(QStringLiteral("Tab%1").arg(tab++));
-                        })
-                        .Name(QStringLiteral("LogTypeTab"));
+    logTypeSheet_ =
+        window
+            .Sheet([&] {
+                int tab = 4;
+                for (const char* text : {"None (show all)", "Home", "Work", "Other"})
+                    window.Tab(QString::fromLatin1(text), [] {}).Name(QStringLiteral("Tab%1").arg(tab++));
+            })
+            .Name(QStringLiteral("LogTypeTab"));
 }
 
 void LogEventRange::DescribeDates()

@@ -1,8 +1,8 @@
 #include "journal/LogEventSearch.h"
 
 #include "core/DataLayer.h"
-#include "journal/LogDocumentText.h"
 #include "core/Tables.h"
+#include "journal/LogDocumentText.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
@@ -236,8 +236,8 @@ Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchC
     events.SetRows(std::move(ids));
     Status status = events.Run([&](const Record& event, qint64 rowId) {
         const bool texts = std::binary_search(textRows.begin(), textRows.end(), rowId) &&
-                           (indexDecides ||
-                            (!fields.PrivateToAnother(event, criteria.user) && fields.TextsMatch(event, pattern)));
+                           (indexDecides || (!fields.PrivateToAnother(event, criteria.user) &&
+                                             fields.TextsMatch(event, pattern)));
         std::lock_guard lock(taking);
         numbers.emplace_back(event.Long(fields.number), rowId);
         if (texts)
@@ -349,8 +349,8 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
             !status || cancelled_)
             return status;
         if (copies && !numbers.empty())
-            if (Status status = NotesAhead(*copies, criteria, numbers, *noteRows, indexDecides, byNotes,
-                                           cancelled_);
+            if (Status status =
+                    NotesAhead(*copies, criteria, numbers, *noteRows, indexDecides, byNotes, cancelled_);
                 !status || cancelled_)
                 return status;
         found.insert(found.end(), byTexts.begin(), byTexts.end());
@@ -381,8 +381,8 @@ namespace {
 // the events whose texts may. `narrowed` is false when the texts' index cannot narrow the events.
 Status FindInOrderCandidates(const Table& log, const EventFields& fields, const QStringList& fragments,
                              const std::vector<std::pair<qint64, qint64>>& noteToCheck,
-                             const std::optional<std::vector<qint64>>* textRows, InOrderCandidates& candidates,
-                             bool& narrowed, bool& cancelled)
+                             const std::optional<std::vector<qint64>>* textRows,
+                             InOrderCandidates& candidates, bool& narrowed, bool& cancelled)
 {
     narrowed = false;
     std::vector<qint64> noteNumbers;
@@ -547,7 +547,8 @@ Status LogEventSearch::ReadSlice(const LogSearchCriteria& criteria, const SqlExp
             [&](const Record& copy, qint64 rowId) {
                 if (pattern.Matches(copy.Text(copyText))) {
                     std::lock_guard lock(taking);
-                    for (auto at = std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
+                    for (auto at =
+                             std::lower_bound(notesOf.begin(), notesOf.end(), std::pair{rowId, qint64(0)});
                          at != notesOf.end() && at->first == rowId; ++at)
                         byNotes.push_back(at->second);
                 }

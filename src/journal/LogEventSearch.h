@@ -64,7 +64,8 @@ private:
     // Shows the first screen out of the first events in record order, when a few slices of them make one,
     // before the search reads the rest: the word indexes' rows are looked up alone, and only the events
     // of those slices and their notes are read.
-    Status FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter, bool indexDecides);
+    Status FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter,
+                            bool indexDecides);
     // One slice of the candidates in record order, from `done` on, `taken` of them: the events found are
     // added to found_.
     Status ReadSlice(const LogSearchCriteria& criteria, const SqlExpression& filter,

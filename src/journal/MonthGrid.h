@@ -55,7 +55,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override; // seven columns just wide enough for "Wed"
 
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

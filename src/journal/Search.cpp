@@ -35,19 +35,20 @@ public:
         DescribeLogEventHeading(window, QStringLiteral("Search Log Events"));
         window.Panel([&] { DescribeOptions(); }).Name(QStringLiteral("SearchPanelOptions"));
         int insert = 0, change, remove, copy, print, help;
-        window.Panel([&] {
-                  listControl_ = DescribeEventList(window, {}, QStringLiteral("Browsing Records"));
-                  progress_ = window.Prompt(QString()).Name(QStringLiteral("SearchProgress"));
-                  window.Row([&] { // the help button at the left end, the others at the right
-                      help = window.Button({}, QStringLiteral("help.gif")).Name(QStringLiteral("Help"));
-                      window.Spacer();
-                      insert = ListButton(window, "&Insert", "WIZINS.gif", nullptr, "Insert");
-                      change = ListButton(window, "&Change", "WIZEDIT.gif", nullptr, "Change");
-                      remove = ListButton(window, "&Delete", "WIZDEL.gif", nullptr, "Delete");
-                      copy = ListButton(window, "&Copy", "WIZDITTO.gif", nullptr, "Copy");
-                      print = ListButton(window, "&Print", "RTFPrint.gif", nullptr, "Print");
-                  });
-              })
+        window
+            .Panel([&] {
+                listControl_ = DescribeEventList(window, {}, QStringLiteral("Browsing Records"));
+                progress_ = window.Prompt(QString()).Name(QStringLiteral("SearchProgress"));
+                window.Row([&] { // the help button at the left end, the others at the right
+                    help = window.Button({}, QStringLiteral("help.gif")).Name(QStringLiteral("Help"));
+                    window.Spacer();
+                    insert = ListButton(window, "&Insert", "WIZINS.gif", nullptr, "Insert");
+                    change = ListButton(window, "&Change", "WIZEDIT.gif", nullptr, "Change");
+                    remove = ListButton(window, "&Delete", "WIZDEL.gif", nullptr, "Delete");
+                    copy = ListButton(window, "&Copy", "WIZDITTO.gif", nullptr, "Copy");
+                    print = ListButton(window, "&Print", "RTFPrint.gif", nullptr, "Print");
+                });
+            })
             .Name(QStringLiteral("SearchPanelResults"))
             .Stretch();
         window.Hide(insert); // Copy presses it
@@ -207,7 +208,8 @@ private:
         Update();
         const QString text = StripTrailingBlanks(searchString_);
         if (text.isEmpty()) {
-            ShowMessageBox(MessageButton::Ok, MessageIcon::Exclamation, QStringLiteral("Missing Search String"),
+            ShowMessageBox(MessageButton::Ok, MessageIcon::Exclamation,
+                           QStringLiteral("Missing Search String"),
                            QStringLiteral("Please enter a search string."));
             window.Select(searchEntry_);
             return;
@@ -262,7 +264,8 @@ private:
         }
         // The list reads the events found, as they were found, whatever is written meanwhile.
         view_.SetRows(std::make_shared<const std::vector<qint64>>(search.Found()));
-        rows_.SetFilter(search.Found().empty() ? QStringLiteral("LOG:LogNum = 0") : LogSearchFilter(criteria));
+        rows_.SetFilter(search.Found().empty() ? QStringLiteral("LOG:LogNum = 0")
+                                               : LogSearchFilter(criteria));
         if (shown)
             rows_.Reread(); // the screen and the highlight stay where they are
         else if (readFirst)

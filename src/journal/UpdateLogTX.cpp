@@ -68,8 +68,9 @@ public:
     // What twenty lines take beyond the height the text control asks for.
     int Extra() const
     {
-        return text ? std::max(0, OpeningLines * text->fontMetrics().lineSpacing() - text->sizeHint().height())
-                    : 0;
+        return text
+                   ? std::max(0, OpeningLines * text->fontMetrics().lineSpacing() - text->sizeHint().height())
+                   : 0;
     }
 
     QWidget* text = nullptr;
@@ -453,14 +454,16 @@ private:
         txEdit.SetPageWidth(NotesPageWidth);
         txEdit.SetPageHeight(NotesPageHeight);
         txEdit.SetRulerUnits(RulerUnits(GLO.TXRulerScaleMode));
-        const std::pair<const char*, int> barLayout[] = {
-            {"PosFontName", 2},         {"PosFontSize", 3},       {"PosFontBold", 2004},
-            {"PosFontItalic", 5},       {"PosFontUnderline", 6},  {"PosParaLeft", 2007},
-            {"PosParaCentered", 8},     {"PosParaRight", 9},      {"PosParaJustified", 10},
-            {"PosListNumbered", 2011},  {"PosListBulleted", 12},  {"PosTabLeft", 0},
-            {"PosTabRight", 0},         {"PosTabCentered", 0},    {"PosTabDecimal", 0},
-            {"PosZoom", 0},             {"PosControlChars", 0},   {"PosStyle", 1},
-            {"PosXMLAdd", 0},           {"PosXMLRemove", 0}};
+        const std::pair<const char*, int> barLayout[] = {{"PosFontName", 2},       {"PosFontSize", 3},
+                                                         {"PosFontBold", 2004},    {"PosFontItalic", 5},
+                                                         {"PosFontUnderline", 6},  {"PosParaLeft", 2007},
+                                                         {"PosParaCentered", 8},   {"PosParaRight", 9},
+                                                         {"PosParaJustified", 10}, {"PosListNumbered", 2011},
+                                                         {"PosListBulleted", 12},  {"PosTabLeft", 0},
+                                                         {"PosTabRight", 0},       {"PosTabCentered", 0},
+                                                         {"PosTabDecimal", 0},     {"PosZoom", 0},
+                                                         {"PosControlChars", 0},   {"PosStyle", 1},
+                                                         {"PosXMLAdd", 0},         {"PosXMLRemove", 0}};
         for (const auto& [item, value] : barLayout)
             buttonBar->SetPosition(QString::fromLatin1(item), value);
         txEdit.SetControlChars(GLO.TXShowControlChars, 0);
@@ -557,9 +560,8 @@ private:
     void ChooseDocument()
     {
         // A cancelled choice keeps the link as it was.
-        const QString chosen =
-            AskOpenFileName(QStringLiteral("Select Document"), QStringLiteral("All Files|*.*"), {},
-                            FileKind::Documents);
+        const QString chosen = AskOpenFileName(QStringLiteral("Select Document"),
+                                               QStringLiteral("All Files|*.*"), {}, FileKind::Documents);
         if (!chosen.isEmpty())
             SetField(QStringLiteral("LOG:LogDocLink"), chosen);
         window.ShowValues();

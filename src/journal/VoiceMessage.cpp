@@ -216,14 +216,16 @@ bool VoiceMessage::KeepOriginal()
         // A second name keeps the file when a recording, an import or a delete replaces or removes it.
         const QFileInfo info(fileName_);
         for (int attempt = 0; keptLink_.isEmpty(); ++attempt) {
-            const QString link = info.dir().filePath(
-                QStringLiteral(".%1.kept-%2").arg(info.fileName()).arg(QRandomGenerator::global()->generate()));
+            const QString link = info.dir().filePath(QStringLiteral(".%1.kept-%2")
+                                                         .arg(info.fileName())
+                                                         .arg(QRandomGenerator::global()->generate()));
             if (::link(QFile::encodeName(fileName_).constData(), QFile::encodeName(link).constData()) == 0)
                 keptLink_ = link;
             else if (errno != EEXIST || attempt > 8) {
-                ShowVoiceError({int(QFileDevice::WriteError),
-                                QStringLiteral("The file %1 cannot be kept: %2")
-                                    .arg(QDir::toNativeSeparators(fileName_), QString::fromLocal8Bit(strerror(errno)))});
+                ShowVoiceError(
+                    {int(QFileDevice::WriteError),
+                     QStringLiteral("The file %1 cannot be kept: %2")
+                         .arg(QDir::toNativeSeparators(fileName_), QString::fromLocal8Bit(strerror(errno)))});
                 return false;
             }
         }
@@ -250,15 +252,16 @@ void VoiceMessage::RestoreOriginal()
                           ::fsync(kept.handle()) == 0;
     const QString reason = kept.errorString();
     kept.close();
-    const bool renamed =
-        restored && ::rename(QFile::encodeName(keptLink_).constData(), QFile::encodeName(keptPath_).constData()) == 0;
+    const bool renamed = restored && ::rename(QFile::encodeName(keptLink_).constData(),
+                                              QFile::encodeName(keptPath_).constData()) == 0;
     if (!renamed) {
         // The kept name stays, so that the voice message as it was is not lost.
-        ShowVoiceError({int(QFileDevice::WriteError),
-                        QStringLiteral("The file %1 cannot be put back (%2); the voice message as it was is kept as %3")
-                            .arg(QDir::toNativeSeparators(keptPath_),
-                                 restored ? QString::fromLocal8Bit(strerror(errno)) : reason,
-                                 QDir::toNativeSeparators(keptLink_))});
+        ShowVoiceError(
+            {int(QFileDevice::WriteError),
+             QStringLiteral("The file %1 cannot be put back (%2); the voice message as it was is kept as %3")
+                 .arg(QDir::toNativeSeparators(keptPath_),
+                      restored ? QString::fromLocal8Bit(strerror(errno)) : reason,
+                      QDir::toNativeSeparators(keptLink_))});
     } else {
         // A rename between two names of one file changes nothing: the second name goes then.
         QFile::remove(keptLink_);

@@ -1,10 +1,10 @@
 #include "reports/ImportLayout.h"
 
-#include "platform/runtime/SafeFileWriter.h"
 #include "platform/reportengine/LayoutFile.h"
 #include "platform/reportengine/ReportEngine.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/MessageBox.h"
+#include "platform/runtime/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

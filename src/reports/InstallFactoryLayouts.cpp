@@ -58,7 +58,8 @@ const FactoryRow FactoryRows[FactoryLayoutCount] = {
     {3, "Detail Contact", 1, 2, 2, OneOption, "Detail Contact"},
     {2, "Summary Report Sorted by Task Description", 1, 1, 2, TaskFilter,
      "This report will print a simple summary list of Tasks sorted by Task Description."},
-    {2, "Detail Report", 1, 2, 2, TaskFilter, "This report will print the Task details sorted by Description"},
+    {2, "Detail Report", 1, 2, 2, TaskFilter,
+     "This report will print the Task details sorted by Description"},
     {2, "Summary Grouped by Priority", 1, 1, 2, "12|5|1|0|0|1|0|0|1|0|0|1|1|",
      "This report will print a simple summary list of Tasks grouped by Task Priority."},
     {4, "Reminder Summary", 1, 1, 2, ReminderFilter, "Reminder Summary"},
@@ -118,7 +119,8 @@ QString CheckShippedFiles()
         ReportLayout layout;
         QString error;
         if (!ReadLayoutFile(ShippedFile(number, QStringLiteral("rpt")), layout, error))
-            return QStringLiteral("The shipped report layout %1 cannot be used: %2").arg(FileName(number), error);
+            return QStringLiteral("The shipped report layout %1 cannot be used: %2")
+                .arg(FileName(number), error);
         const QString sketch = ShippedFile(number, QStringLiteral("bmp"));
         if (!QFileInfo(sketch).isFile() || !QImageReader(sketch).canRead())
             return QStringLiteral("The shipped sketch %1 is missing or damaged.").arg(sketch);
@@ -247,9 +249,9 @@ private:
     QString CopyUserLayout(const Record& row)
     {
         const qint32 old = row.Value(QStringLiteral("Ref")).toInt();
-        const QString what = QStringLiteral("The report layout \"%1\" (%2) could not be copied")
-                                 .arg(row.Value(QStringLiteral("Description")).toString().trimmed(),
-                                      FileName(old));
+        const QString what =
+            QStringLiteral("The report layout \"%1\" (%2) could not be copied")
+                .arg(row.Value(QStringLiteral("Description")).toString().trimmed(), FileName(old));
         if (AccessLLL_->PrepareRecord() != 0)
             return what + QLatin1Char('.');
         Record& copy = AccessLLL_->Buffer();
@@ -317,7 +319,9 @@ private:
         for (const auto& [field, value] : values)
             row.SetValue(QLatin1String(field), value);
         if (Status status = table.Insert(); !status)
-            return QStringLiteral("The report layout %1 could not be added: %2").arg(number).arg(status.Message());
+            return QStringLiteral("The report layout %1 could not be added: %2")
+                .arg(number)
+                .arg(status.Message());
         return {};
     }
 

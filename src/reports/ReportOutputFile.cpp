@@ -49,10 +49,9 @@ OutputFileChoice AskReportOutputFile(int format)
     const OutputFileKind* kind = FindOutputFileKind(format);
     if (!kind)
         return {};
-    const QString file =
-        AskSaveFileName(QStringLiteral("Select Report OutPut File"),
-                        kind->mask + QStringLiteral("|All Files (*.*)|*.*"), kind->defaultName,
-                        FileKind::Documents);
+    const QString file = AskSaveFileName(QStringLiteral("Select Report OutPut File"),
+                                         kind->mask + QStringLiteral("|All Files (*.*)|*.*"),
+                                         kind->defaultName, FileKind::Documents);
     if (file.trimmed().isEmpty())
         return {false, {}};
     return {true, GiveExtension(file, kind->extension)};

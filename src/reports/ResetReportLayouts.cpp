@@ -9,19 +9,21 @@
 #include "reports/InstallFactoryLayouts.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace jornix {
 namespace {
 
 const QString Question = QStringLiteral(
-    "This procedure will reset the Jornix report layouts back to the original installation versions. You will "
+    "This procedure will reset the Jornix report layouts back to the original installation versions. You "
+    "will "
     "want to do this if you have installed a newer version of Jornix and you want your Data Path report "
     "layouts to match the newer version. Or you may have accidentally changed or deleted a report layout and "
     "wish to correct the problem.\n\nAny new report layouts that you had created will not be deleted or "
-    "reset. However, if you made changes to the report layouts that were shipped with Jornix will be lost. It "
+    "reset. However, if you made changes to the report layouts that were shipped with Jornix will be lost. "
+    "It "
     "is recommend that you copy these report layouts before proceeding.\n\nProceed with the Report Layout "
     "Update?");
 
@@ -39,7 +41,8 @@ public:
         layout->addWidget(new QLabel(QStringLiteral("Resetting Report Layouts..."), &window_));
         window_.adjustSize();
         QWidget* over = QApplication::activeWindow();
-        const QRect area = over ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect area =
+            over ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
         window_.move(area.center() - window_.rect().center());
         window_.show();
     }

@@ -7,13 +7,13 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -77,9 +77,9 @@ inline bool InsideScrollArea(const QWidget* widget, const QWidget* window)
 }
 
 // Controls cut off by the control they stand in, and texts, buttons, entries and tab bars squeezed below the
-// size they need, and group titles cut by their frame. The rows of a list and the windows in the frame are laid
-// out by their owner, and the side menu bar places its controls by its own measures: those are looked at only
-// when the window given is the side menu bar itself.
+// size they need, and group titles cut by their frame. The rows of a list and the windows in the frame are
+// laid out by their owner, and the side menu bar places its controls by its own measures: those are looked at
+// only when the window given is the side menu bar itself.
 inline QStringList CutOrSqueezed(QWidget* window)
 {
     QStringList flaws;
@@ -104,8 +104,9 @@ inline QStringList CutOrSqueezed(QWidget* window)
                                                       .arg(parent->height());
         // The entry inside a spin box or a combo box is measured by the box that holds it.
         const bool inBox = qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent);
-        const bool measured = !inBox && (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
-                                         qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget));
+        const bool measured =
+            !inBox && (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                       qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget));
         QSize needed;
         if (measured)
             needed = widget->minimumSizeHint();
@@ -129,10 +130,11 @@ inline QStringList CutOrSqueezed(QWidget* window)
             text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
             const int textWidth = group->fontMetrics().horizontalAdvance(text);
             if (title.right() > group->width() - 6 || title.width() < textWidth)
-                flaws << WidgetName(widget, window) + QStringLiteral(" has its title \"%1\" cut: %2 wide for %3")
-                                                          .arg(group->title())
-                                                          .arg(group->width())
-                                                          .arg(title.left() + textWidth + 6);
+                flaws << WidgetName(widget, window) +
+                             QStringLiteral(" has its title \"%1\" cut: %2 wide for %3")
+                                 .arg(group->title())
+                                 .arg(group->width())
+                                 .arg(title.left() + textWidth + 6);
         }
         if (needed.isValid() && (widget->width() < needed.width() || widget->height() < needed.height()))
             flaws << WidgetName(widget, window) + QStringLiteral(" is squeezed: %1x%2 for %3x%4")

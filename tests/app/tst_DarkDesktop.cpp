@@ -3,8 +3,8 @@
 
 #include "DarkPalette.h"
 #include "InTheFrame.h"
-#include "SavePicture.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 #include "WindowFlaws.h"
 
 #include <QMdiSubWindow>

@@ -8,13 +8,13 @@
 #include "organizer/OrganizerProcedures.h"
 #include "reports/ReportsProcedures.h"
 
-#include "WindowFlaws.h"
+#include "core/DataFolder.h"
 #include "InTheFrame.h"
 #include "OnScreen.h"
-#include "core/DataFolder.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
+#include "WindowFlaws.h"
 
 #include <QAbstractItemView>
 #include <QDockWidget>
@@ -83,10 +83,7 @@ private slots:
         session.Begin();
         QVERIFY(session.SignIn(Me));
     }
-    void cleanup()
-    {
-        QVERIFY(session.End());
-    }
+    void cleanup() { QVERIFY(session.End()); }
     void cleanupTestCase() { EndProgramThreads(); }
 
     void theEntriesOfAFormColumnShareOneLeftEdge_data() { AddWindows(); }
@@ -117,10 +114,12 @@ private slots:
         root->resize(root->minimumSizeHint().expandedTo(root->minimumSize()));
         WaitIdle();
         QApplication::sendPostedEvents(); // the layouts follow the new size
-        test::SavePicture(root, QStringLiteral("least-") + QString(QTest::currentDataTag()).replace(' ', '-'));
+        test::SavePicture(root,
+                          QStringLiteral("least-") + QString(QTest::currentDataTag()).replace(' ', '-'));
         flaws = test::CutOrSqueezed(root);
-        QVERIFY2(flaws.isEmpty(), qPrintable(QStringLiteral("at %1x%2: ").arg(root->width()).arg(root->height()) +
-                                             flaws.join(QStringLiteral("; "))));
+        QVERIFY2(flaws.isEmpty(),
+                 qPrintable(QStringLiteral("at %1x%2: ").arg(root->width()).arg(root->height()) +
+                            flaws.join(QStringLiteral("; "))));
     }
 
     void theSideMenuBarShowsItsLabelsWhole_data()
@@ -182,7 +181,8 @@ private slots:
         QTest::qWait(50);
         WaitIdle();
         test::SavePicture(main->window.Root(), QStringLiteral("Frame-MiniScrapBook"));
-        auto* list = qobject_cast<QAbstractItemView*>(pane->window.Widget(pane->window.ControlNumber("List")));
+        auto* list =
+            qobject_cast<QAbstractItemView*>(pane->window.Widget(pane->window.ControlNumber("List")));
         QVERIFY(list);
         const int rowHeight = list->model() && list->model()->rowCount() > 0
                                   ? list->sizeHintForRow(0)

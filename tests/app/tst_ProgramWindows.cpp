@@ -77,7 +77,8 @@ class ProgramWindowsTest : public QObject
     {
         boxes->answers.clear();
         boxes->onShow = [this](const MessageBoxRequest& box) {
-            boxes->answers = {box.caption == QLatin1String("Cancel?") ? MessageButton::Yes : MessageButton::No};
+            boxes->answers = {box.caption == QLatin1String("Cancel?") ? MessageButton::Yes
+                                                                      : MessageButton::No};
         };
         for (int round = 0; round < 20 && !WindowController::OpenWindows().empty(); ++round) {
             WindowController* top = WindowController::OpenWindows().back();

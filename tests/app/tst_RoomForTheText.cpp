@@ -4,8 +4,8 @@
 #include "core/Main.h"
 #include "core/MenuBarState.h"
 #include "core/PasswordHash.h"
-#include "core/ProgramGlobals.h"
 #include "core/Procedures.h"
+#include "core/ProgramGlobals.h"
 #include "core/SharedState.h"
 #include "journal/JournalProcedures.h"
 #include "journal/UpdateLogTX.h"
@@ -15,11 +15,11 @@
 #include "reports/ReportsProcedures.h"
 
 #include "core/DataFolder.h"
-#include "SavePicture.h"
 #include "InTheFrame.h"
 #include "OnScreen.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -80,9 +80,9 @@ class RoomForTheTextTest : public QObject
         GLO.DataPath = DataPathText = ProgramFolder;
         DatabaseCreation made;
         Start([&made] {
-            made = CreateJornixDatabase({QStringLiteral("admin"), QStringLiteral("Administrator"),
-                                         QStringLiteral("Secret")},
-                                        true, {});
+            made = CreateJornixDatabase(
+                {QStringLiteral("admin"), QStringLiteral("Administrator"), QStringLiteral("Secret")}, true,
+                {});
         });
         WaitIdle(20000);
         if (!made.Ok()) {
@@ -120,28 +120,45 @@ private slots:
         GLO.ShowOverdueReminders = 0;
         WindowThreadRegistry.fill(0);
     }
-    void cleanup()
-    {
-        QVERIFY(session.End());
-    }
+    void cleanup() { QVERIFY(session.End()); }
     void cleanupTestCase() { EndProgramThreads(); }
 
     void theMainColumnOfAListTakesTheFreeWidth_data()
     {
         QTest::addColumn<QString>("procedure");
-        QTest::addColumn<QString>("list");        // its use-name
-        QTest::addColumn<QString>("mainColumn");  // its title
-        QTest::addColumn<QString>("sampleText");  // a text of the main column
-        QTest::newRow("Date View's events") << "DateView" << "List" << "Log Description" << "Welcome to Jornix";
-        QTest::newRow("Date View's reminders")
-            << "DateView" << "ReminderList" << "Description" << TodaysReminder;
-        QTest::newRow("All Events View") << "AllView" << "List" << "Log Description" << "Welcome to Jornix";
-        QTest::newRow("Reminders") << "Reminder" << "List" << "Description" << TodaysReminder;
-        QTest::newRow("Tasks") << "Tasks" << "List" << "Description" << "Sample Task";
-        QTest::newRow("Contacts") << "Contacts" << "List" << "Last Name" << "Sample";
-        QTest::newRow("Sticky Notes") << "StickyNotes" << "List" << "Description" << "A quick note";
-        QTest::newRow("Report Designer's layouts")
-            << "ReportDesigner" << "List" << "Description" << "Summary Report Sorted by Log Description";
+        QTest::addColumn<QString>("list");       // its use-name
+        QTest::addColumn<QString>("mainColumn"); // its title
+        QTest::addColumn<QString>("sampleText"); // a text of the main column
+        QTest::newRow("Date View's events") << "DateView"
+                                            << "List"
+                                            << "Log Description"
+                                            << "Welcome to Jornix";
+        QTest::newRow("Date View's reminders") << "DateView"
+                                               << "ReminderList"
+                                               << "Description" << TodaysReminder;
+        QTest::newRow("All Events View") << "AllView"
+                                         << "List"
+                                         << "Log Description"
+                                         << "Welcome to Jornix";
+        QTest::newRow("Reminders") << "Reminder"
+                                   << "List"
+                                   << "Description" << TodaysReminder;
+        QTest::newRow("Tasks") << "Tasks"
+                               << "List"
+                               << "Description"
+                               << "Sample Task";
+        QTest::newRow("Contacts") << "Contacts"
+                                  << "List"
+                                  << "Last Name"
+                                  << "Sample";
+        QTest::newRow("Sticky Notes") << "StickyNotes"
+                                      << "List"
+                                      << "Description"
+                                      << "A quick note";
+        QTest::newRow("Report Designer's layouts") << "ReportDesigner"
+                                                   << "List"
+                                                   << "Description"
+                                                   << "Summary Report Sorted by Log Description";
     }
     void theMainColumnOfAListTakesTheFreeWidth()
     {
@@ -227,15 +244,16 @@ private slots:
             WaitIdle();
             test::SavePicture(root, QStringLiteral("EventNotes-taller"));
         }
-        const QString heights = QStringLiteral("window %1 (opened %2), notes %3 (opened %4, hint %5), fields %6 "
-                                               "(hint %7)")
-                                    .arg(root->height())
-                                    .arg(firstHeight)
-                                    .arg(notes->height())
-                                    .arg(firstNotes)
-                                    .arg(notes->sizeHint().height())
-                                    .arg(sheet->height())
-                                    .arg(sheet->sizeHint().height());
+        const QString heights =
+            QStringLiteral("window %1 (opened %2), notes %3 (opened %4, hint %5), fields %6 "
+                           "(hint %7)")
+                .arg(root->height())
+                .arg(firstHeight)
+                .arg(notes->height())
+                .arg(firstNotes)
+                .arg(notes->sizeHint().height())
+                .arg(sheet->height())
+                .arg(sheet->sizeHint().height());
         // The fields keep the height they ask for; the notes take the rest and grow with the window.
         QVERIFY2(sheet->height() == std::max(sheet->sizeHint().height(), sheet->minimumSizeHint().height()),
                  qPrintable(heights));
@@ -249,10 +267,10 @@ private slots:
         WaitIdle();
         test::SavePicture(root, QStringLiteral("EventNotes-enlarged-") + QTest::currentDataTag());
         QVERIFY2(!sheet->isVisible(), qPrintable(heights));
-        QVERIFY2(notes->height() == height + room,
-                 qPrintable(heights + QStringLiteral("; enlarged %1, the fields' room %2")
-                                          .arg(notes->height())
-                                          .arg(room)));
+        QVERIFY2(
+            notes->height() == height + room,
+            qPrintable(heights +
+                       QStringLiteral("; enlarged %1, the fields' room %2").arg(notes->height()).arg(room)));
         Press(*form, QStringLiteral("Enlarge"));
         WaitIdle();
         QCOMPARE(notes->height(), height);

@@ -20,28 +20,28 @@
 #include "platform/help/HelpViewer.h"
 #include "reports/ReportsProcedures.h"
 
-#include "OnScreen.h"
-#include "WindowFlaws.h"
 #include "core/DataFolder.h"
-#include "SavePicture.h"
+#include "OnScreen.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
+#include "WindowFlaws.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
-#include <QDockWidget>
 #include <QDirIterator>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
-#include <QStyle>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 
 using namespace jornix;
@@ -51,16 +51,17 @@ namespace {
 
 constexpr qint32 Me = 7;
 
-// What a user would see as unfinished in a window: a control cut off or squeezed (WindowFlaws.h), a list whose
-// columns run behind a scroll bar, a window that lies partly outside the screen or, inside the frame, outside
-// the frame's visible area.
+// What a user would see as unfinished in a window: a control cut off or squeezed (WindowFlaws.h), a list
+// whose columns run behind a scroll bar, a window that lies partly outside the screen or, inside the frame,
+// outside the frame's visible area.
 QStringList Flaws(QWidget* window)
 {
     QStringList flaws;
     if (auto* child = qobject_cast<QMdiSubWindow*>(window)) {
         if (!child->mdiArea()->viewport()->rect().contains(child->geometry()))
             flaws << QStringLiteral("the window lies outside the frame's area");
-    } else if (window->isWindow() && !window->screen()->availableGeometry().contains(window->frameGeometry())) {
+    } else if (window->isWindow() &&
+               !window->screen()->availableGeometry().contains(window->frameGeometry())) {
         flaws << QStringLiteral("the window lies outside the screen");
     }
     // Every button the window shows outside a scrolling list or scrolling content can be reached.
@@ -115,7 +116,7 @@ class WindowPicturesTest : public QObject
 
     std::unique_ptr<test::DataFolder> folder;
     std::unique_ptr<test::MessageRecorder> boxes;
-    QTemporaryDir sampleData; // the data folder that the first-run setup made with its sample records
+    QTemporaryDir sampleData;  // the data folder that the first-run setup made with its sample records
     QStringList missingImages; // images a window asked for that the icon set does not have
     QString stepFailure;
 
@@ -136,12 +137,14 @@ class WindowPicturesTest : public QObject
     void MakeSampleData()
     {
         test::DataFolder first;
-        QVERIFY(CopyFolder(QStringLiteral(JORNIX_PROGRAM_DIR "/DefaultData"), first.FilePath("DefaultData/")));
+        QVERIFY(
+            CopyFolder(QStringLiteral(JORNIX_PROGRAM_DIR "/DefaultData"), first.FilePath("DefaultData/")));
         GLO.DataPath = first.Path();
         SetTableFileNames(GLO.DataPath);
         QString failure = QStringLiteral("the setup did not end");
         StartProcedureThread([&failure] {
-            failure = CreateJornixDatabase({QStringLiteral("PS"), QStringLiteral("Pat Sample"), {}}, true).failure;
+            failure =
+                CreateJornixDatabase({QStringLiteral("PS"), QStringLiteral("Pat Sample"), {}}, true).failure;
         });
         QVERIFY(WaitForProgramThreads(60000));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -154,8 +157,8 @@ class WindowPicturesTest : public QObject
     // "Procedure/Control#n" picks the sheet's n-th tab, "Procedure/Control=n" chooses a drop list's or an
     // option group's n-th item (from 0), "Procedure/Control@n" highlights a list's row (from 0),
     // "Procedure/-n" presses the window's menu item or toolbar button number -n,
-    // "Procedure/Control~text" types the text into an entry, "Procedure/menu:text" picks the menu item of that
-    // text.
+    // "Procedure/Control~text" types the text into an entry, "Procedure/menu:text" picks the menu item of
+    // that text.
     bool RunStep(const QString& step)
     {
         if (step.startsWith(QLatin1String("bar/"))) { // a click on a group's header of the side menu bar
@@ -229,8 +232,7 @@ class WindowPicturesTest : public QObject
             }
             options[value]->click();
             WaitIdle();
-        }
-        else
+        } else
             Press(*window, number);
         return true;
     }
@@ -281,7 +283,8 @@ class WindowPicturesTest : public QObject
     {
         boxes->answers.clear();
         boxes->onShow = [this](const MessageBoxRequest& box) {
-            boxes->answers = {box.caption.startsWith(QLatin1String("Cancel")) ? MessageButton::Yes : MessageButton::No};
+            boxes->answers = {box.caption.startsWith(QLatin1String("Cancel")) ? MessageButton::Yes
+                                                                              : MessageButton::No};
         };
         // A dialog that is not the framework's holds its thread until it closes.
         for (QWidget* other : OtherWindows())
@@ -375,13 +378,15 @@ private slots:
 
     void theWindowLooksFinished_data()
     {
-        QTest::addColumn<QString>("start");      // the procedure the user starts
+        QTest::addColumn<QString>("start");     // the procedure the user starts
         QTest::addColumn<QStringList>("steps"); // what the user presses then
-        QTest::addColumn<QString>("window");     // the window of the picture
+        QTest::addColumn<QString>("window");    // the window of the picture
         const auto row = [](const char* name, const char* start, QStringList steps, const char* window) {
             QTest::newRow(name) << QString::fromLatin1(start) << steps << QString::fromLatin1(window);
         };
-        const auto alone = [&row](const char* name, const char* procedure) { row(name, procedure, {}, procedure); };
+        const auto alone = [&row](const char* name, const char* procedure) {
+            row(name, procedure, {}, procedure);
+        };
         // Before the frame.
         alone("sign-in", "Login");
         alone("password change", "ChangePassword");
@@ -392,7 +397,7 @@ private slots:
         alone("splash", "SplashScreen");
         // The frame with its side menu bar and the overdue reminders pane.
         alone("frame", "Main");
-        const char* const groups[] = {"Log Events", "Reminder",       "Tasks", "Sticky Notes",
+        const char* const groups[] = {"Log Events", "Reminder",   "Tasks",          "Sticky Notes",
                                       "Contacts",   "Scrap Book", "Design Reports", "Setup"};
         for (int group = 1; group <= 8; ++group)
             row(qPrintable(QStringLiteral("side menu bar, %1").arg(QLatin1String(groups[group - 1]))), "Main",
@@ -404,8 +409,8 @@ private slots:
         row("Program Setup, a misc field", "SetupProgram", {"SetupProgram/Sheet#6", "SetupProgram/Insert"},
             "UpdateMiscFields");
         row("Program Setup, a misc field's list", "SetupProgram",
-            {"SetupProgram/Sheet#6", "SetupProgram/Insert", "UpdateMiscFields/F1Show", "UpdateMiscFields/F1Type=1",
-             "UpdateMiscFields/F1List"},
+            {"SetupProgram/Sheet#6", "SetupProgram/Insert", "UpdateMiscFields/F1Show",
+             "UpdateMiscFields/F1Type=1", "UpdateMiscFields/F1List"},
             "EditMiscList");
         alone("users", "ManageUsers");
         row("a user", "ManageUsers", {"ManageUsers/Insert"}, "UpdateUser");
@@ -433,7 +438,8 @@ private slots:
             {"page setup", "menu:Pa&ge Setup"},
         };
         for (const auto& dialog : editorDialogs)
-            row(qPrintable(QStringLiteral("a log event's notes, %1").arg(QLatin1String(dialog.name))), "DateView",
+            row(qPrintable(QStringLiteral("a log event's notes, %1").arg(QLatin1String(dialog.name))),
+                "DateView",
                 {"DateView/Change", QStringLiteral("UpdateLogTX/") + QLatin1String(dialog.control)}, "");
         // The user-defined fields on a form's Misc tab, as Program Setup defines them: a text, a list, a box.
         const auto miscFields = [](int recordType) {
@@ -453,12 +459,14 @@ private slots:
         row("a log event, its misc fields", "SetupProgram",
             miscFields(0) + QStringList{"DateView/Change", "UpdateLogTX/Sheet#2"}, "UpdateLogTX");
         row("a contact, its misc fields", "SetupProgram",
-            miscFields(3) + QStringList{"Main/-26", "Contacts/Change", "UpdateContact/Sheet#2"}, "UpdateContact");
+            miscFields(3) + QStringList{"Main/-26", "Contacts/Change", "UpdateContact/Sheet#2"},
+            "UpdateContact");
         row("a log event, its date", "DateView", {"DateView/Change", "UpdateLogTX/ChangeDate"}, "SelectDate");
         row("Date View, a new reminder", "DateView", {"DateView/InsertReminder"}, "UpdateReminder");
         row("Date View, the date picker", "DateView", {"DateView/PickGoToDate"}, "SelectDate");
         row("Date View, print", "DateView", {"DateView/Print"}, "PrintRec");
-        row("Date View, print, the engine", "DateView", {"DateView/Print", "PrintRec/List@1", "PrintRec/PRINT"}, "");
+        row("Date View, print, the engine", "DateView",
+            {"DateView/Print", "PrintRec/List@1", "PrintRec/PRINT"}, "");
         row("Date View, print, the printer options", "DateView",
             {"DateView/Print", "PrintRec/List@1", "PrintRec/RPT:PRINTEROPTIONS", "PrintRec/PRINT"}, "");
         row("Date View, help", "DateView", {"DateView/Help"}, "");
@@ -466,14 +474,14 @@ private slots:
         row("All Events View, a log event", "AllView", {"AllView/Change"}, "UpdateLogTX");
         row("All Events View, the date picker", "AllView", {"AllView/PickBSDate"}, "SelectDate");
         alone("Search", "Search");
-        row("Search, its results", "Search", {"Search/SRCH:SearchString~Welcome", "Search/BeginSearch"}, "Search");
+        row("Search, its results", "Search", {"Search/SRCH:SearchString~Welcome", "Search/BeginSearch"},
+            "Search");
         alone("Select Log Event", "SelectLogEvent");
         // Reminders.
         alone("Reminders", "Reminder");
         row("a new reminder", "Reminder", {"Reminder/Insert"}, "UpdateReminder");
-        row("a reminder's link", "Reminder", {"Reminder/Insert", "UpdateReminder/LinkType=1",
-                                                "UpdateReminder/SelectLink"},
-            "SelectLogEvent");
+        row("a reminder's link", "Reminder",
+            {"Reminder/Insert", "UpdateReminder/LinkType=1", "UpdateReminder/SelectLink"}, "SelectLogEvent");
         alone("overdue reminders", "OverdueReminders");
         // A reminder due today, shown and linked to the sample event, as the user writes it.
         const QStringList dueReminder = {"Reminder/Insert",
@@ -502,8 +510,12 @@ private slots:
         alone("Select Scrap", "SelectScrap");
         alone("mini scrap book", "MiniSrap");
         // Reports.
-        for (const auto& [area, item] : {std::pair{"log events", -14}, {"reminders", -18}, {"tasks", -21},
-                                         {"sticky notes", -24}, {"contacts", -27}, {"scraps", -30}})
+        for (const auto& [area, item] : {std::pair{"log events", -14},
+                                         {"reminders", -18},
+                                         {"tasks", -21},
+                                         {"sticky notes", -24},
+                                         {"contacts", -27},
+                                         {"scraps", -30}})
             row(qPrintable(QStringLiteral("Print Options, %1").arg(QLatin1String(area))), "Main",
                 {QStringLiteral("Main/%1").arg(item)}, "PrintOptions");
         alone("Report Designer", "ReportDesigner");
@@ -521,13 +533,14 @@ private slots:
         QVERIFY(root);
         QVERIFY(root->isVisible());
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        test::SavePicture(root->window(), QStringLiteral("%1x%2_").arg(screen.width()).arg(screen.height()) +
-                                              QString::fromLatin1(QTest::currentDataTag())
-                                                  .replace(QLatin1Char(' '), QLatin1Char('_')));
+        test::SavePicture(
+            root->window(),
+            QStringLiteral("%1x%2_").arg(screen.width()).arg(screen.height()) +
+                QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QStringList flaws = Flaws(root);
         // A window of its own opened from the frame opens over it.
-        if (WindowController* main = FindWindow(QStringLiteral("Main")); main && root->isWindow() &&
-                                                                           root != main->window.Root())
+        if (WindowController* main = FindWindow(QStringLiteral("Main"));
+            main && root->isWindow() && root != main->window.Root())
             if (!main->window.Root()->frameGeometry().contains(root->frameGeometry().center()))
                 flaws << QStringLiteral("the window does not open over the frame");
         // Opening it left the other windows in the frame whole too.
@@ -536,11 +549,11 @@ private slots:
                 if (child != root && child->isVisible() &&
                     !child->mdiArea()->viewport()->rect().contains(child->geometry()))
                     flaws << child->windowTitle() + QStringLiteral(" lies outside the frame's area");
-        QVERIFY2(flaws.isEmpty(), qPrintable(window + QStringLiteral(": ") + flaws.join(QStringLiteral("; "))));
+        QVERIFY2(flaws.isEmpty(),
+                 qPrintable(window + QStringLiteral(": ") + flaws.join(QStringLiteral("; "))));
         // Every image the window asked for is in the icon set.
-        QVERIFY2(missingImages.isEmpty(),
-                 qPrintable(window + QStringLiteral(" has no picture for ") +
-                            missingImages.join(QStringLiteral(", "))));
+        QVERIFY2(missingImages.isEmpty(), qPrintable(window + QStringLiteral(" has no picture for ") +
+                                                     missingImages.join(QStringLiteral(", "))));
     }
 };
 

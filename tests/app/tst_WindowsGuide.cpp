@@ -39,7 +39,8 @@ private slots:
             QStringList quoted;
             for (int j = i + 2; j < guide.size() && guide[j] != QLatin1String("```"); ++j)
                 quoted << guide[j];
-            QCOMPARE(quoted.join(QLatin1Char('\n')), file.mid(first - 1, last - first + 1).join(QLatin1Char('\n')));
+            QCOMPARE(quoted.join(QLatin1Char('\n')),
+                     file.mid(first - 1, last - first + 1).join(QLatin1Char('\n')));
         }
         QVERIFY(quotes > 0); // the guide quotes the contact list, its form and a test
     }

@@ -9,11 +9,11 @@
 #include "reports/ReportsProcedures.h"
 
 #include "core/DataFolder.h"
-#include "SavePicture.h"
 #include "InTheFrame.h"
 #include "OnScreen.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>
@@ -65,10 +65,7 @@ private slots:
         session.Begin();
         QVERIFY(session.SignIn(Me));
     }
-    void cleanup()
-    {
-        QVERIFY(session.End());
-    }
+    void cleanup() { QVERIFY(session.End()); }
     void cleanupTestCase() { EndProgramThreads(); }
 
     void theFirstSizeHoldsDateViewBesideTheSideBarAndThePane()

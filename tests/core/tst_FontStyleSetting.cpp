@@ -27,8 +27,8 @@ private slots:
         QTest::newRow("400 italic") << 400 + 4096 << false << true << false << false << 400 + 4096;
         QTest::newRow("700 underline") << 700 + 8192 << true << false << true << false << 700 + 8192;
         QTest::newRow("800 strike-through") << 800 + 16384 << true << false << false << true << 700 + 16384;
-        QTest::newRow("900 every flag") << 900 + 4096 + 8192 + 16384 << true << true << true << true
-                                        << 700 + 4096 + 8192 + 16384;
+        QTest::newRow("900 every flag")
+            << 900 + 4096 + 8192 + 16384 << true << true << true << true << 700 + 4096 + 8192 + 16384;
     }
     void decoding()
     {

@@ -1,4 +1,3 @@
-#include "core/StandInWindows.h"
 #include "core/BroadcastRefresh.h"
 #include "core/CoreProcedures.h"
 #include "core/DataLayer.h"
@@ -11,6 +10,7 @@
 #include "core/SharedState.h"
 #include "core/SignInRules.h"
 #include "core/StandardWindow.h"
+#include "core/StandInWindows.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/runtime/ProgramPrinter.h"
 #include "platform/runtime/ProgramWindow.h"
@@ -172,7 +172,7 @@ private slots:
         UseMinimumPasswordLimits(true);
         WindowDescription::SetImageFolder(QStringLiteral(":/icons")); // as the program start does
         RegisterStandInWindows();
-        RegisterCoreProcedures();                                     // as main does
+        RegisterCoreProcedures(); // as main does
     }
 
     void init()

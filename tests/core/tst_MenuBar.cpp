@@ -1,4 +1,3 @@
-#include "core/StandInWindows.h"
 #include "core/CoreProcedures.h"
 #include "core/DataLayer.h"
 #include "core/LoadPreservedSettings.h"
@@ -9,6 +8,7 @@
 #include "core/Procedures.h"
 #include "core/ProgramGlobals.h"
 #include "core/SharedState.h"
+#include "core/StandInWindows.h"
 #include "platform/runtime/DayNumbers.h"
 
 #include "DataFolder.h"

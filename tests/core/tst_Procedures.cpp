@@ -1,7 +1,7 @@
-#include "core/StandInWindows.h"
 #include "core/CoreProcedures.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
+#include "core/StandInWindows.h"
 
 #include "platform/framework/WindowDriver.h"
 

@@ -61,7 +61,8 @@ private slots:
         QVERIFY(executable.isExecutable());
         // The built program, stripped: smaller, and without the debug information the build may carry.
         const QByteArray installed = Read(program + "/jornix");
-        QVERIFY(installed.startsWith("\x7f" "ELF"));
+        QVERIFY(installed.startsWith("\x7f"
+                                     "ELF"));
         QVERIFY(installed.size() <= QFileInfo(QStringLiteral(JORNIX_PROGRAM_DIR "/jornix")).size());
         QVERIFY(!installed.contains(".debug_info"));
         QVERIFY(!installed.contains(".symtab"));

@@ -1,4 +1,3 @@
-#include "core/StandInWindows.h"
 #include "core/CheckSingleInstance.h"
 #include "core/CoreProcedures.h"
 #include "core/DataLayer.h"
@@ -8,6 +7,7 @@
 #include "core/ProgramStart.h"
 #include "core/SetTableFileNames.h"
 #include "core/SignInRules.h"
+#include "core/StandInWindows.h"
 #include "platform/framework/WindowController.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MessageBox.h"
@@ -133,8 +133,8 @@ class ProgramStartTest : public QObject
     }
 
     int start(const QString& folder, const QStringList& answersNo,
-              const QString& instance = instanceName("JornixTestStart"), const SignInStep& atSignIn = closeLogin,
-              const SetupStep& atSetup = cancelSetup)
+              const QString& instance = instanceName("JornixTestStart"),
+              const SignInStep& atSignIn = closeLogin, const SetupStep& atSetup = cancelSetup)
     {
         asked.clear();
         SetMessageBoxSink([this, answersNo](const MessageBoxRequest& request) {

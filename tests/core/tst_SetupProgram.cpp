@@ -1,4 +1,3 @@
-#include "core/StandInWindows.h"
 #include "core/CoreProcedures.h"
 #include "core/DataLayer.h"
 #include "core/Main.h"
@@ -7,11 +6,12 @@
 #include "core/ProgramGlobals.h"
 #include "core/SetupProgram.h"
 #include "core/SharedState.h"
-#include "platform/runtime/ProgramWindow.h"
+#include "core/StandInWindows.h"
 #include "platform/framework/IniSettings.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/runtime/DayNumbers.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
 

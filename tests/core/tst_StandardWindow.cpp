@@ -3,8 +3,8 @@
 #include "core/SharedState.h"
 #include "core/StandardBrowseList.h"
 #include "core/StandardWindow.h"
-#include "platform/runtime/ProgramWindow.h"
 #include "platform/help/HelpViewer.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/store/Table.h"
 
 #include "DataFolder.h"

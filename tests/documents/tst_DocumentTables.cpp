@@ -3,13 +3,13 @@
 #include "documents/MeasurementUnits.h"
 #include "documents/TableAttributesDialog.h"
 #include "documents/TableDimensions.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/richtext/ImageObjects.h"
 #include "platform/richtext/PagePainter.h"
 #include "platform/richtext/ParagraphFrames.h"
 #include "platform/runtime/PopupChoice.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "SavePicture.h"
 
 #include <QApplication>
 #include <QClipboard>

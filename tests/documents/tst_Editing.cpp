@@ -2,26 +2,26 @@
 
 #include "documents/BulletsAndNumberingDialog.h"
 #include "documents/DateTimeList.h"
+#include "documents/FindReplaceDialog.h"
+#include "documents/MeasurementUnits.h"
 #include "documents/ParagraphDialog.h"
 #include "documents/TabsDialog.h"
-#include "documents/MeasurementUnits.h"
-#include "documents/FindReplaceDialog.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "SavePicture.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -98,10 +98,22 @@ private slots:
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("result");
-        QTest::newRow("a replacement that holds the text") << "banana" << "a" << "aa" << "baanaanaa";
-        QTest::newRow("a text not present") << "banana" << "x" << "y" << "banana";
-        QTest::newRow("shorter") << "banana" << "an" << "" << "ba";
-        QTest::newRow("nothing to find") << "banana" << "" << "y" << "banana";
+        QTest::newRow("a replacement that holds the text") << "banana"
+                                                           << "a"
+                                                           << "aa"
+                                                           << "baanaanaa";
+        QTest::newRow("a text not present") << "banana"
+                                            << "x"
+                                            << "y"
+                                            << "banana";
+        QTest::newRow("shorter") << "banana"
+                                 << "an"
+                                 << ""
+                                 << "ba";
+        QTest::newRow("nothing to find") << "banana"
+                                         << ""
+                                         << "y"
+                                         << "banana";
     }
     void replaceAllGoesOnAfterEachReplacement()
     {
@@ -156,7 +168,8 @@ private slots:
         editor.edit.SetZoom(200);
         QCOMPARE(editor.control.ZoomFactor(), 200);
         const int zoomed = inkHeight(editor.control);
-        QVERIFY2(qAbs(zoomed - 2 * normal) <= 2, qPrintable(QStringLiteral("%1 and %2").arg(normal).arg(zoomed)));
+        QVERIFY2(qAbs(zoomed - 2 * normal) <= 2,
+                 qPrintable(QStringLiteral("%1 and %2").arg(normal).arg(zoomed)));
         // The document keeps its own sizes.
         QCOMPARE(editor.control.document()->begin().begin().fragment().charFormat().fontPointSize(),
                  qreal(points));
@@ -176,9 +189,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("capitals and trailing blanks") << "NOTE.RTF  " << "bold";
-        QTest::newRow("small letters") << "note.rtf" << "bold";
-        QTest::newRow("text") << "note.txt" << "{\\rtf1 {\\b bold}}";
+        QTest::newRow("capitals and trailing blanks") << "NOTE.RTF  "
+                                                      << "bold";
+        QTest::newRow("small letters") << "note.rtf"
+                                       << "bold";
+        QTest::newRow("text") << "note.txt"
+                              << "{\\rtf1 {\\b bold}}";
     }
     void aFileImportsByTheLastThreeLettersOfItsName()
     {
@@ -307,9 +323,9 @@ private slots:
         }
         QCOMPARE(editor.edit.ControlChars(), shown ? 1 : 0);
         QCOMPARE(editor.control.ControlChars(), shown);
-        QCOMPARE(bool(editor.control.document()->defaultTextOption().flags() &
-                      QTextOption::ShowTabsAndSpaces),
-                 shown);
+        QCOMPARE(
+            bool(editor.control.document()->defaultTextOption().flags() & QTextOption::ShowTabsAndSpaces),
+            shown);
         QCOMPARE(editor.control.TableGridLines(), shown);
     }
 
@@ -491,7 +507,8 @@ private slots:
         dialog.findChild<QLineEdit*>(QStringLiteral("FindWhat"))->setText(QStringLiteral("Ban"));
         QVERIFY(!dialog.FindNext());
         QCOMPARE(dialog.ReplaceAll(), 0);
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("Message"))->text(), QStringLiteral("\"Ban\" was not found."));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("Message"))->text(),
+                 QStringLiteral("\"Ban\" was not found."));
     }
 };
 

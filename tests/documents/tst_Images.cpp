@@ -3,21 +3,21 @@
 #include "documents/ImageAttributesDialog.h"
 #include "documents/MeasurementUnits.h"
 #include "documents/ParagraphFramesDialog.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
-#include "platform/runtime/CommonDialogs.h"
 #include "platform/richtext/DocumentImages.h"
 #include "platform/richtext/ImageObjects.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/ParagraphFrames.h"
+#include "platform/runtime/CommonDialogs.h"
+#include "SavePicture.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QScrollBar>
-#include <QPicture>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -116,7 +116,8 @@ void fillFramedDocument(Editor& editor, const QTemporaryDir& folder, bool framed
     QVERIFY(editor.control.InsertImageFile(writePicture(folder, "picture.png"), {}));
     if (framed) {
         QTextCursor first(editor.control.document()->begin());
-        SetParagraphFrames(first, FrameStyle::Left | FrameStyle::Top | FrameStyle::Right | FrameStyle::Bottom, 60, 40);
+        SetParagraphFrames(first, FrameStyle::Left | FrameStyle::Top | FrameStyle::Right | FrameStyle::Bottom,
+                           60, 40);
     }
 }
 
@@ -200,9 +201,12 @@ private slots:
         QTest::addColumn<QString>("file"); // empty: the dialog is cancelled
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("message");
-        QTest::newRow("no picture") << "notes.png" << "plain words" << true;
-        QTest::newRow("missing") << "gone.png" << "" << true;
-        QTest::newRow("cancelled") << "" << "" << false;
+        QTest::newRow("no picture") << "notes.png"
+                                    << "plain words" << true;
+        QTest::newRow("missing") << "gone.png"
+                                 << "" << true;
+        QTest::newRow("cancelled") << ""
+                                   << "" << false;
     }
     void aFileThatIsNoPictureInsertsNothing()
     {
@@ -365,8 +369,8 @@ private slots:
         dialog.accept();
         QCOMPARE(FrameValue(editor.control.textCursor(), FrameProperty::Distance), 90);
         QCOMPARE(FrameValue(editor.control.textCursor(), FrameProperty::LineWidth), 240);
-        // Each side with a line makes room for distance and line; a run of connected frames only above its first
-        // and below its last paragraph.
+        // Each side with a line makes room for distance and line; a run of connected frames only above its
+        // first and below its last paragraph.
         const qreal room = 22; // (90 + 240) twips in whole layout units
         const QTextDocument& document = *editor.control.document();
         QCOMPARE(document.findBlockByNumber(0).blockFormat().leftMargin(), room);
@@ -400,8 +404,10 @@ private slots:
         QVERIFY(editor.control.InsertImageFile(writePicture(folder, "picture.png"), flowing));
         QTextCursor framed(editor.control.document()->begin());
         framed.setPosition(7, QTextCursor::KeepAnchor);
-        SetParagraphFrames(framed, FrameStyle::Left | FrameStyle::Right | FrameStyle::DoubleLines |
-                                       FrameStyle::ConnectedFrames, 40, 10);
+        SetParagraphFrames(framed,
+                           FrameStyle::Left | FrameStyle::Right | FrameStyle::DoubleLines |
+                               FrameStyle::ConnectedFrames,
+                           40, 10);
         QByteArray blob;
         editor.edit.SaveToBlob(blob);
 
@@ -455,7 +461,8 @@ private slots:
         using Output = QImage (*)(Editor&, const QTemporaryDir&);
         QTest::addColumn<Output>("output");
         QTest::addColumn<bool>("framed");
-        // The least length of the frame's top line, as a part of the picture's width: nearly the width of the text.
+        // The least length of the frame's top line, as a part of the picture's width: nearly the width of the
+        // text.
         QTest::addColumn<double>("lineLength");
         const std::tuple<const char*, Output, double> outputs[] = {
             {"screen", screen, 0.9},
@@ -464,7 +471,8 @@ private slots:
         };
         for (const auto& [name, output, length] : outputs) {
             QTest::newRow(name) << output << true << length;
-            QTest::newRow(qPrintable(QString::fromLatin1(name) + " without frame")) << output << false << length;
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + " without frame"))
+                << output << false << length;
         }
     }
     void theFramesAndThePictureShow()
@@ -493,7 +501,8 @@ private slots:
         editor.edit.InsertObject(1);
         editor.edit.InsertOleObject(0, 100, 100);
         QCOMPARE(messages.Captions(), (QStringList{"Insert Object", "Insert Object"}));
-        QVERIFY(messages.boxes.at(0).text.startsWith(QLatin1String("Objects of other programs cannot be inserted")));
+        QVERIFY(messages.boxes.at(0).text.startsWith(
+            QLatin1String("Objects of other programs cannot be inserted")));
         QByteArray after;
         editor.edit.SaveToBlob(after);
         QCOMPARE(after, before);
@@ -526,9 +535,11 @@ private slots:
         table.setPosition(framedEditor.control.document()->findBlockByNumber(1).position() + 2,
                           QTextCursor::KeepAnchor);
         QTextBlockFormat tabs;
-        tabs.setTabPositions({QTextOption::Tab(120, QTextOption::LeftTab), QTextOption::Tab(240, QTextOption::LeftTab)});
+        tabs.setTabPositions(
+            {QTextOption::Tab(120, QTextOption::LeftTab), QTextOption::Tab(240, QTextOption::LeftTab)});
         table.mergeBlockFormat(tabs);
-        SetParagraphFrames(table, FrameStyle::Sides | FrameStyle::DoubleLines | FrameStyle::ConnectedFrames, 40, 10);
+        SetParagraphFrames(table, FrameStyle::Sides | FrameStyle::DoubleLines | FrameStyle::ConnectedFrames,
+                           40, 10);
         QTextCursor alone(framedEditor.control.document()->lastBlock());
         SetParagraphFrames(alone, FrameStyle::Left | FrameStyle::Bottom, -1, -1);
         framedEditor.control.resize(500, 200);

@@ -2,10 +2,10 @@
 
 #include "DocumentEditor.h"
 
-#include "documents/MailMerge.h"
-#include "documents/RecOrders.h"
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
+#include "documents/MailMerge.h"
+#include "documents/RecOrders.h"
 #include "platform/framework/IniSettings.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/store/Catalogue.h"
@@ -68,7 +68,8 @@ private slots:
     {
         folder_ = std::make_unique<QTemporaryDir>();
         INIMgr.Init(folder_->filePath("Jornix.ini"));
-        GLO.DataPath = folder_->path() + "/"; // the program's data folder, where the saved expressions are kept
+        GLO.DataPath =
+            folder_->path() + "/"; // the program's data folder, where the saved expressions are kept
         catalogue_ = std::make_unique<Catalogue>();
         people_ = &catalogue_->AddTable("PPL:", "People", "People", FileAttribute::Create);
         people_->AddString("Name", 30).AddString("City", 30);

@@ -1,11 +1,11 @@
 // The saved filters and orders: the list "Browse Filters and Orders" and the form "Update Filters and
 // Orders".
 
+#include "core/PreservedSettings.h"
+#include "core/ProgramGlobals.h"
 #include "documents/BrowseFilter.h"
 #include "documents/RecOrders.h"
 #include "documents/UpdateRecOrders.h"
-#include "core/PreservedSettings.h"
-#include "core/ProgramGlobals.h"
 #include "platform/framework/IniSettings.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/store/Table.h"
@@ -40,12 +40,16 @@ class RecOrdersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { WindowDescription::SetImageFolder(QStringLiteral(JORNIX_SOURCE_DIR "/resources/icons")); }
+    void initTestCase()
+    {
+        WindowDescription::SetImageFolder(QStringLiteral(JORNIX_SOURCE_DIR "/resources/icons"));
+    }
     void init()
     {
         folder_ = std::make_unique<QTemporaryDir>();
         INIMgr.Init(folder_->filePath(QStringLiteral("Jornix.ini")));
-        GLO.DataPath = folder_->path() + "/"; // the program's data folder, where the saved expressions are kept
+        GLO.DataPath =
+            folder_->path() + "/"; // the program's data folder, where the saved expressions are kept
     }
     void cleanup()
     {

@@ -1,10 +1,10 @@
 #include "DocumentEditor.h"
 
 #include "documents/SpellCheckDialog.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/richtext/SpellChecker.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "SavePicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

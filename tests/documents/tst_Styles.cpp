@@ -2,8 +2,8 @@
 
 #include "documents/MeasurementUnits.h"
 #include "documents/StylesDialog.h"
-#include "SavePicture.h"
 #include "platform/richtext/ButtonBar.h"
+#include "SavePicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 // What the tests of the log-event lists share: their start, events written into the table, the rows of a list
 // as the user reads them, and the windows closed again after each test.
 
-#include "core/StandInWindows.h"
 #include "core/BroadcastRefresh.h"
 #include "core/CoreProcedures.h"
 #include "core/DataLayer.h"
 #include "core/Procedures.h"
+#include "core/StandInWindows.h"
 #include "journal/JournalProcedures.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/WindowController.h"
@@ -111,7 +111,8 @@ inline QStringList Rows(WindowController& window, const QString& list = QStringL
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
             const QString text = index.data().toString();
-            cells << (text.isEmpty() && !index.data(Qt::DecorationRole).isNull() ? QStringLiteral("*") : text);
+            cells << (text.isEmpty() && !index.data(Qt::DecorationRole).isNull() ? QStringLiteral("*")
+                                                                                 : text);
         }
         rows << cells.join(QLatin1Char('|'));
     }

@@ -8,15 +8,15 @@
 #include "core/Procedures.h"
 #include "core/SharedState.h"
 #include "journal/JournalProcedures.h"
-#include "platform/runtime/ProgramWindow.h"
 #include "platform/framework/Picture.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/ProgramWindow.h"
 
 #include "core/DataFolder.h"
 #include "journal/LogEventWindows.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
+#include "SavePicture.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -141,8 +141,8 @@ private slots:
         QVERIFY(view);
         QCOMPARE(view->window.Caption(), QStringLiteral("All Events View"));
         QCOMPARE(test::Rows(*view),
-                 (QStringList{"|" + DateText(TheDay.addDays(-1)) + "|Dentist|me", "|" + DateText(TheDay) + "|Budget|me",
-                              "|" + DateText(TheDay) + "|Garden|me",
+                 (QStringList{"|" + DateText(TheDay.addDays(-1)) + "|Dentist|me",
+                              "|" + DateText(TheDay) + "|Budget|me", "|" + DateText(TheDay) + "|Garden|me",
                               "*|" + DateText(TheDay.addDays(1)) + "|Annual review|me"}));
         QCOMPARE(view->window.Root()->minimumSize(), ControlsNeed(view->window.Root()));
         test::VerifyControlsInside(*view);
@@ -157,9 +157,10 @@ private slots:
         QTest::addColumn<QDate>("end");
         QTest::addColumn<QStringList>("events");
         const QDate none;
-        QTest::newRow("by description") << 2 << 1 << none << none
-                                        << QStringList{"Annual review", "Budget", "Dentist", "Garden"};
-        QTest::newRow("Work by description") << 2 << 3 << none << none << QStringList{"Annual review", "Budget"};
+        QTest::newRow("by description")
+            << 2 << 1 << none << none << QStringList{"Annual review", "Budget", "Dentist", "Garden"};
+        QTest::newRow("Work by description")
+            << 2 << 3 << none << none << QStringList{"Annual review", "Budget"};
         QTest::newRow("Home by date") << 1 << 2 << none << none << QStringList{"Dentist"};
         QTest::newRow("start date alone, inclusive")
             << 1 << 1 << TheDay << none << QStringList{"Budget", "Garden", "Annual review"};
@@ -205,9 +206,10 @@ private slots:
         QCOMPARE(picker->window.Caption(), QStringLiteral("Select Log Start Date"));
         picker->Post(jornix::Event::CloseWindow);
         WaitIdle();
-        QCOMPARE(qobject_cast<QSpinBox*>(view->window.Widget(view->window.ControlNumber(QStringLiteral("BSDate"))))
-                     ->text(),
-                 DateText(TheDay));
+        QCOMPARE(
+            qobject_cast<QSpinBox*>(view->window.Widget(view->window.ControlNumber(QStringLiteral("BSDate"))))
+                ->text(),
+            DateText(TheDay));
         QCOMPARE(test::Descriptions(*view), (QStringList{"Budget", "Garden", "Annual review"}));
     }
 
@@ -236,7 +238,8 @@ private slots:
                 off << QString::fromLatin1(name);
         QCOMPARE(off, disabled);
         QStringList items;
-        if (auto* menu = view->window.Widget(view->window.ControlNumber(QStringLiteral("List")))->findChild<QMenu*>())
+        if (auto* menu =
+                view->window.Widget(view->window.ControlNumber(QStringLiteral("List")))->findChild<QMenu*>())
             for (const QAction* item : menu->actions())
                 items << item->text();
         QCOMPARE(items, popup);
@@ -314,8 +317,8 @@ private slots:
                                     .arg(needed)
                                     .arg(edit->contentsRect().width())));
         }
-        test::SavePicture(window->window.Root(), select ? QStringLiteral("SelectLogEvent-dates")
-                                                        : QStringLiteral("AllView-dates"));
+        test::SavePicture(window->window.Root(),
+                          select ? QStringLiteral("SelectLogEvent-dates") : QStringLiteral("AllView-dates"));
     }
 
     // Select Log Event ----------------------------------------------------------------------------------

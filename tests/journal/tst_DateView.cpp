@@ -9,24 +9,24 @@
 #include "core/SharedState.h"
 #include "journal/JournalProcedures.h"
 #include "journal/MonthGrid.h"
-#include "platform/runtime/ProgramWindow.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayNumbers.h"
+#include "platform/runtime/ProgramWindow.h"
 #include "platform/store/RecordFile.h"
-#include "platform/store/StatementWork.h"
 #include "platform/store/Sqlite.h"
+#include "platform/store/StatementWork.h"
 #include "platform/store/Table.h"
 #include "platform/store/View.h"
 
 #include "core/WindowTest.h"
 #include "DarkPalette.h"
 #include "journal/LogEventWindows.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/help/HelpViewer.h"
+#include "SavePicture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -156,7 +156,8 @@ public:
     explicit StatementTrace(std::initializer_list<const Table*> tables)
     {
         for (const Table* table : tables)
-            if (sqlite3* db = table->File()->Handle(); std::find(dbs_.begin(), dbs_.end(), db) == dbs_.end()) {
+            if (sqlite3* db = table->File()->Handle();
+                std::find(dbs_.begin(), dbs_.end(), db) == dbs_.end()) {
                 dbs_.push_back(db);
                 sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementTrace::Note, this);
             }
@@ -906,8 +907,7 @@ private slots:
         WindowController* view = Open();
         QVERIFY(view);
         WaitIdle();
-        QCOMPARE(Titles(*view).join(QLatin1Char('|')),
-                 QStringLiteral("February 2026|March 2026|April 2026"));
+        QCOMPARE(Titles(*view).join(QLatin1Char('|')), QStringLiteral("February 2026|March 2026|April 2026"));
         Table& log = AccessLOG->GetTable();
         if (change == QStringLiteral("this connection")) {
             AddEvent(QStringLiteral("Written here"), QDate(2026, 3, 12));
@@ -915,17 +915,16 @@ private slots:
             sqlite3* db = nullptr;
             QVERIFY(RecordFile::OpenConnection(log.FilePath(), log.FileAttributes() & FileAttribute::Encrypt,
                                                SQLITE_OPEN_READWRITE, db));
-            const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 = %3")
-                                       .arg(log.TableSql(),
-                                            log.ColumnSql(log.RequireField(QStringLiteral("LOG:LogDate"))))
-                                       .arg(Day(QDate(2026, 3, 12)))
-                                       .toUtf8();
+            const QByteArray sql =
+                QStringLiteral("UPDATE %1 SET %2 = %3")
+                    .arg(log.TableSql(), log.ColumnSql(log.RequireField(QStringLiteral("LOG:LogDate"))))
+                    .arg(Day(QDate(2026, 3, 12)))
+                    .toUtf8();
             QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         } else if (change == QStringLiteral("month move")) {
             Press(*view, QStringLiteral("NextMonth"));
-            QCOMPARE(Titles(*view).join(QLatin1Char('|')),
-                     QStringLiteral("March 2026|April 2026|May 2026"));
+            QCOMPARE(Titles(*view).join(QLatin1Char('|')), QStringLiteral("March 2026|April 2026|May 2026"));
         } else if (change == QStringLiteral("midnight")) {
             SetFixedClock(QDateTime(TheDate.addDays(1), QTime(0, 1)));
         }
@@ -973,9 +972,8 @@ private slots:
         for (int n = 0; n < 300; ++n)
             AddEvent(QStringLiteral("More %1").arg(n), busy);
         const qint64 manyEvents = refreshSteps();
-        QVERIFY2(manyEvents < oneEvent + 300, qPrintable(QStringLiteral("%1 steps against %2")
-                                                              .arg(manyEvents)
-                                                              .arg(oneEvent)));
+        QVERIFY2(manyEvents < oneEvent + 300,
+                 qPrintable(QStringLiteral("%1 steps against %2").arg(manyEvents).arg(oneEvent)));
         const MonthGrid* grid = Grid(*view, 2);
         QVERIFY(grid->CellAt(grid->PlaceOf(busy.day())).bold);
     }

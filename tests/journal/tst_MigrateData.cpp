@@ -17,9 +17,9 @@
 #include "platform/store/StatementWork.h"
 #include "platform/store/Table.h"
 
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 
 #include <QProcess>
 #include <QProgressBar>
@@ -428,8 +428,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("notes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Windows-1252") << QByteArray("Gr\xfc\xdf\x65 aus K\xf6ln \x80")
-                                      << QString::fromUtf8("Grüße aus Köln €");
+        QTest::newRow("Windows-1252")
+            << QByteArray("Gr\xfc\xdf\x65 aus K\xf6ln \x80") << QString::fromUtf8("Grüße aus Köln €");
         QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f\x65") << QString::fromUtf8("Grüße");
     }
     void eightBitNotesComeOverAsTheyWereMeant()
@@ -580,7 +580,8 @@ private slots:
                 writes += !statement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
         }
         sqlite3_commit_hook(Log().File()->Handle(), nullptr, nullptr);
-        QVERIFY2(writes <= 2 * commits, qPrintable(QStringLiteral("%1 writes in %2 commits").arg(writes).arg(commits)));
+        QVERIFY2(writes <= 2 * commits,
+                 qPrintable(QStringLiteral("%1 writes in %2 commits").arg(writes).arg(commits)));
         QCOMPARE(EventCount(), before + 128);
         QCOMPARE(ProgressBar()->value(), 128);
         QVERIFY2(commits <= 4, qPrintable(QString::number(commits)));
@@ -595,8 +596,9 @@ private slots:
         QVERIFY(
             file->Execute("CREATE TRIGGER Injected BEFORE UPDATE ON LogFile WHEN NEW.LogDescription = 'New "
                           "Year' BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
-        QVERIFY(file->Execute("CREATE TRIGGER InjectedInsert BEFORE INSERT ON LogFile WHEN NEW.LogDescription = "
-                              "'New Year' BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+        QVERIFY(
+            file->Execute("CREATE TRIGGER InjectedInsert BEFORE INSERT ON LogFile WHEN NEW.LogDescription = "
+                          "'New Year' BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
         bool buttonsDisabled = false;
         boxes->onShow = [&](const MessageBoxRequest&) {
             buttonsDisabled =

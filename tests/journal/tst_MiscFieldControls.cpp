@@ -9,9 +9,9 @@
 #include "core/WindowTest.h"
 #include "journal/EventForm.h"
 #include "journal/MiscDefinitions.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,20 +9,20 @@
 #include "journal/JournalProcedures.h"
 #include "journal/LogDocumentText.h"
 #include "journal/LogEventSearch.h"
-#include "platform/runtime/ProgramWindow.h"
-#include "platform/runtime/WildcardPattern.h"
-#include "platform/store/ReadTally.h"
 #include "platform/framework/Picture.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/ProgramWindow.h"
+#include "platform/runtime/WildcardPattern.h"
+#include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
 
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
 #include "journal/LogEventWindows.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
+#include "SavePicture.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -146,8 +146,10 @@ private slots:
         QCOMPARE(test::Rows(*search), QStringList{});
         QVERIFY(search->window.IsHidden(search->window.ControlNumber(QStringLiteral("Insert"))));
         for (const char* name : {"Change", "Delete", "Copy", "Print"})
-            QVERIFY2(!search->window.IsEnabled(search->window.ControlNumber(QString::fromLatin1(name))), name);
-        QVERIFY(!search->window.Widget(search->window.ControlNumber(QStringLiteral("List")))->findChild<QMenu*>());
+            QVERIFY2(!search->window.IsEnabled(search->window.ControlNumber(QString::fromLatin1(name))),
+                     name);
+        QVERIFY(!search->window.Widget(search->window.ControlNumber(QStringLiteral("List")))
+                     ->findChild<QMenu*>());
         QCOMPARE(search->window.Root()->minimumSize(), ControlsNeed(search->window.Root()));
         Find(*search, QStringLiteral("e"));
         test::VerifyControlsInside(*search);
@@ -165,24 +167,24 @@ private slots:
         QTest::addColumn<bool>("matchCase");
         QTest::addColumn<QStringList>("found");
         const QDate none;
-        QTest::newRow("case ignored") << "meet" << 0 << none << none << false << false << false
-                                      << QStringList{"Team Meeting", "Lunch"};
+        QTest::newRow("case ignored")
+            << "meet" << 0 << none << none << false << false << false << QStringList{"Team Meeting", "Lunch"};
         QTest::newRow("match case") << "Meet" << 0 << none << none << false << false << true
                                     << QStringList{"Team Meeting"};
-        QTest::newRow("a later field") << "street" << 0 << none << none << false << false << false
-                                       << QStringList{"Dentist"};
-        QTest::newRow("a star between letters") << "t*m m" << 0 << none << none << false << false << false
-                                                << QStringList{"Team Meeting"};
+        QTest::newRow("a later field")
+            << "street" << 0 << none << none << false << false << false << QStringList{"Dentist"};
+        QTest::newRow("a star between letters")
+            << "t*m m" << 0 << none << none << false << false << false << QStringList{"Team Meeting"};
         QTest::newRow("a question mark is one character")
             << "d?ntist" << 0 << none << none << false << false << false << QStringList{"Dentist"};
-        QTest::newRow("percent is literal") << "t%m" << 0 << none << none << false << false << false
-                                            << QStringList{};
-        QTest::newRow("the log type") << "meet" << 3 << none << none << false << false << false
-                                      << QStringList{"Lunch"};
+        QTest::newRow("percent is literal")
+            << "t%m" << 0 << none << none << false << false << false << QStringList{};
+        QTest::newRow("the log type")
+            << "meet" << 3 << none << none << false << false << false << QStringList{"Lunch"};
         QTest::newRow("dates, inclusive") << "a" << 0 << TheDay << TheDay << false << false << false
                                           << QStringList{"Team Meeting", "My diary"};
-        QTest::newRow("start after end") << "e" << 0 << TheDay << TheDay.addDays(-1) << false << false << false
-                                         << QStringList{};
+        QTest::newRow("start after end")
+            << "e" << 0 << TheDay << TheDay.addDays(-1) << false << false << false << QStringList{};
         QTest::newRow("only private, never another's")
             << "diary" << 0 << none << none << true << false << false << QStringList{"My diary"};
         QTest::newRow("a word only in notes, without notes")
@@ -193,8 +195,8 @@ private slots:
             << "meet" << 0 << none << none << false << true << false << QStringList{"Team Meeting", "Lunch"};
         QTest::newRow("a part of a word in the notes")
             << "elic" << 0 << none << none << false << true << false << QStringList{"Lunch"};
-        QTest::newRow("another's private notes") << "heron" << 0 << none << none << false << true << false
-                                                 << QStringList{"My diary"};
+        QTest::newRow("another's private notes")
+            << "heron" << 0 << none << none << false << true << false << QStringList{"My diary"};
     }
     void theCriteriaChooseTheEventsFound()
     {
@@ -290,11 +292,15 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("description"); // written by the form; blank: the form saves the copy as is
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("a copy that matches") << "Copy" << "" << QStringList{"Team Meeting", "Lunch", "Team Meeting"};
-        QTest::newRow("a copy changed not to match") << "Copy" << "Dinner" << QStringList{"Team Meeting", "Lunch"};
-        QTest::newRow("a change that no longer matches") << "Change" << "Dinner" << QStringList{"Lunch"};
+        QTest::newRow("a copy that matches") << "Copy"
+                                             << "" << QStringList{"Team Meeting", "Lunch", "Team Meeting"};
+        QTest::newRow("a copy changed not to match") << "Copy"
+                                                     << "Dinner" << QStringList{"Team Meeting", "Lunch"};
+        QTest::newRow("a change that no longer matches") << "Change"
+                                                         << "Dinner" << QStringList{"Lunch"};
         QTest::newRow("a change that still matches")
-            << "Change" << "Meeting moved" << QStringList{"Meeting moved", "Lunch"};
+            << "Change"
+            << "Meeting moved" << QStringList{"Meeting moved", "Lunch"};
     }
     void eventsWrittenFromTheResultsAreJudgedAgain()
     {
@@ -336,8 +342,8 @@ private slots:
                      search->window.Widget(search->window.ControlNumber(QStringLiteral("SRCH:SDate"))))
                      ->text(),
                  QString());
-        QVERIFY(!qobject_cast<QAbstractButton*>(
-                     search->window.Widget(search->window.ControlNumber(QStringLiteral("SRCH:IncludeLogNotes"))))
+        QVERIFY(!qobject_cast<QAbstractButton*>(search->window.Widget(search->window.ControlNumber(
+                                                    QStringLiteral("SRCH:IncludeLogNotes"))))
                      ->isChecked());
     }
 
@@ -346,7 +352,8 @@ private slots:
         CurrentUserAccess[AccessArea::LogEvents] = 1;
         WindowController* search = Open();
         Find(*search, QStringLiteral("meet"));
-        QCOMPARE(search->window.Label(search->window.ControlNumber(QStringLiteral("Change"))), QStringLiteral("View"));
+        QCOMPARE(search->window.Label(search->window.ControlNumber(QStringLiteral("Change"))),
+                 QStringLiteral("View"));
         QStringList enabled;
         for (const char* name : {"Change", "Delete", "Copy", "Print"})
             if (search->window.IsEnabled(search->window.ControlNumber(QString::fromLatin1(name))))
@@ -426,11 +433,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("matchCase");
-        QTest::addColumn<bool>("early"); // the first screen comes before the last read
+        QTest::addColumn<bool>("early");  // the first screen comes before the last read
         QTest::addColumn<bool>("cancel"); // the search is cancelled once the first screen is shown
         QTest::newRow("a word with case") << "Budget" << true << true << false;
         QTest::newRow("a phrase") << "next quarter" << false << true << false;
-        QTest::newRow("a phrase, cancelled after the first screen") << "next quarter" << false << true << true;
+        QTest::newRow("a phrase, cancelled after the first screen")
+            << "next quarter" << false << true << true;
         QTest::newRow("a rare wildcard fragment") << "g*nnet" << false << false << false;
     }
     void theFirstScreenComesBeforeTheSearchEnds()
@@ -589,10 +597,11 @@ private slots:
         const QStringList rows = test::Descriptions(*search);
         QCOMPARE(int(rows.size()), listed);
         for (const QString& row : rows)
-            QVERIFY2(WildcardPattern(QLatin1Char('*') + text + QLatin1Char('*'),
-                                     WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase))
-                         .Matches(row),
-                     qPrintable(row));
+            QVERIFY2(
+                WildcardPattern(QLatin1Char('*') + text + QLatin1Char('*'),
+                                WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase))
+                    .Matches(row),
+                qPrintable(row));
         QVERIFY2(pageRows <= listed, qPrintable(QString::number(pageRows)));
     }
 
@@ -605,13 +614,16 @@ private slots:
         QTest::addColumn<QStringList>("found");
         QString noIndexes;
         for (const char* table : {"LogFile", "LogText"})
-            noIndexes += QStringLiteral("DROP TRIGGER %1_Words_insert; DROP TRIGGER %1_Words_delete; "
-                                        "DROP TRIGGER %1_Words_update_old; DROP TRIGGER %1_Words_updated; "
-                                        "DROP TABLE %1_Words; DROP TABLE %1_Terms; DROP TABLE %1_Tokens; "
-                                        "DROP TABLE %1_Endings; DROP TABLE %1_OtherTerms; DROP TABLE %1_Places; ")
-                             .arg(QLatin1String(table));
-        QTest::newRow("no copies") << "DELETE FROM LogText" << "pelican" << QStringList{"Lunch"};
-        QTest::newRow("no table of copies") << "DROP TABLE LogText" << "pelican" << QStringList{"Lunch"};
+            noIndexes +=
+                QStringLiteral("DROP TRIGGER %1_Words_insert; DROP TRIGGER %1_Words_delete; "
+                               "DROP TRIGGER %1_Words_update_old; DROP TRIGGER %1_Words_updated; "
+                               "DROP TABLE %1_Words; DROP TABLE %1_Terms; DROP TABLE %1_Tokens; "
+                               "DROP TABLE %1_Endings; DROP TABLE %1_OtherTerms; DROP TABLE %1_Places; ")
+                    .arg(QLatin1String(table));
+        QTest::newRow("no copies") << "DELETE FROM LogText"
+                                   << "pelican" << QStringList{"Lunch"};
+        QTest::newRow("no table of copies") << "DROP TABLE LogText"
+                                            << "pelican" << QStringList{"Lunch"};
         QTest::newRow("no word indexes, notes") << noIndexes << "pelican" << QStringList{"Lunch"};
         QTest::newRow("no word indexes, texts") << noIndexes << "dentist" << QStringList{"Dentist"};
     }

@@ -124,8 +124,8 @@ private slots:
         const auto marked = [calendar] {
             QStringList days;
             for (int place = 1; place <= 42; ++place) {
-                auto* button = qobject_cast<QPushButton*>(
-                    calendar->window.Widget(calendar->window.ControlNumber(QStringLiteral("Day%1").arg(place))));
+                auto* button = qobject_cast<QPushButton*>(calendar->window.Widget(
+                    calendar->window.ControlNumber(QStringLiteral("Day%1").arg(place))));
                 if (button->isChecked())
                     days << button->text() + QStringLiteral(" marked");
                 if (button->font().bold())

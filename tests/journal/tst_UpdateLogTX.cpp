@@ -18,22 +18,22 @@
 #include "core/DataFolder.h"
 #include "documents/StoredDocument.h"
 #include "journal/MiscDefinitions.h"
-#include "SavePicture.h"
-#include "ShownInside.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/sound/WaveFixtures.h"
+#include "SavePicture.h"
+#include "ShownInside.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTextTable>
 #include <QtTest>
 
@@ -889,9 +889,10 @@ private slots:
             Press(*form, QStringLiteral("PrintDocument"));
             QCOMPARE(dialogs.asked.size(), size_t(2));
             QCOMPARE(dialogs.asked.at(0).kind, CommonDialogRequest::Kind::SaveFile);
-            QCOMPARE(dialogs.asked.at(0).filters,
-                     QStringLiteral("RTF Format (*.rtf)|*.RTF|TX Format (*.tx,*.txd))|*.TX;*.TXD|Text Document "
-                                    "(*.txt)|*.TXT"));
+            QCOMPARE(
+                dialogs.asked.at(0).filters,
+                QStringLiteral("RTF Format (*.rtf)|*.RTF|TX Format (*.tx,*.txd))|*.TX;*.TXD|Text Document "
+                               "(*.txt)|*.TXT"));
             QCOMPARE(dialogs.asked.at(1).kind, CommonDialogRequest::Kind::Printer);
         }
         Press(*form, QStringLiteral("Find"));
@@ -1003,7 +1004,8 @@ private slots:
         WaitIdle();
         auto cellText = [table](int column) {
             QTextCursor cell = table->cellAt(0, column).firstCursorPosition();
-            cell.setPosition(table->cellAt(0, column).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cell.setPosition(table->cellAt(0, column).lastCursorPosition().position(),
+                             QTextCursor::KeepAnchor);
             return cell.selectedText();
         };
         QCOMPARE(cellText(1), QStringLiteral("\t"));
@@ -1051,7 +1053,8 @@ private slots:
         if (!dictionary) {
             QVERIFY(!dialog);
             QCOMPARE(boxes->Captions(), QStringList{"TX Text"});
-            QVERIFY(boxes->boxes.at(0).text.startsWith(QStringLiteral("The spelling dictionary \"en_US\" was not found")));
+            QVERIFY(boxes->boxes.at(0).text.startsWith(
+                QStringLiteral("The spelling dictionary \"en_US\" was not found")));
             QCOMPARE(notes->Text(), QStringLiteral("I will recieve the bill."));
             return;
         }
@@ -1189,7 +1192,8 @@ private slots:
         boxes->answers = {answer};
         Press(*form, QStringLiteral("New"));
         QCOMPARE(boxes->Captions(), QStringList{"Clear Log Notes?"});
-        QCOMPARE(boxes->boxes.at(0).text, QStringLiteral("Do you want to clear the contents of the Log Notes?"));
+        QCOMPARE(boxes->boxes.at(0).text,
+                 QStringLiteral("Do you want to clear the contents of the Log Notes?"));
         QCOMPARE(boxes->boxes.at(0).defaultButton, int(MessageButton::Yes));
         QCOMPARE(Notes(*form)->Text(), text);
     }
@@ -1310,7 +1314,8 @@ private slots:
                 QWidget* widget = form->window.Widget(control);
                 if (!widget || !widget->isVisible() || widget == root)
                     continue;
-                QVERIFY2(test::ShownInside(widget, root), qPrintable(tabs[tab - 1] + ": " + widget->objectName()));
+                QVERIFY2(test::ShownInside(widget, root),
+                         qPrintable(tabs[tab - 1] + ": " + widget->objectName()));
             }
         }
         // The enlarged notes take the room of the fields.

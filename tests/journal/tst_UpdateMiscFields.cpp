@@ -11,9 +11,9 @@
 #include "platform/store/Table.h"
 
 #include "core/WindowTest.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
+#include "SavePicture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -352,7 +352,8 @@ private slots:
         Define({{QStringLiteral("MSC:F1Show"), 1}});
         WindowController* form = OpenForm();
         QVERIFY(form);
-        // Beyond what the field keeps, the length is refused, never wrapped round to 44 nor cut to 255 unseen.
+        // Beyond what the field keeps, the length is refused, never wrapped round to 44 nor cut to 255
+        // unseen.
         Type(*form, QStringLiteral("F1Len"), QStringLiteral("300"));
         Press(*form, QStringLiteral("OK"));
         QCOMPARE(Form(), form);

@@ -12,11 +12,11 @@
 
 #include "core/WindowTest.h"
 #include "journal/EventForm.h"
-#include "SavePicture.h"
 #include "platform/framework/MessageRecorder.h"
 #include "platform/framework/WindowDriver.h"
 #include "platform/sound/FakeSoundDevice.h"
 #include "platform/sound/WaveFixtures.h"
+#include "SavePicture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

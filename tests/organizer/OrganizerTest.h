@@ -3,11 +3,11 @@
 // What the organizer's window tests share: their start, a list column as the user reads it and the check of
 // a window's picture, besides what every window test shares.
 
-#include "core/StandInWindows.h"
 #include "core/CoreProcedures.h"
 #include "core/PreservedSettings.h"
 #include "core/PrintRec.h"
 #include "core/Procedures.h"
+#include "core/StandInWindows.h"
 #include "journal/JournalProcedures.h"
 #include "organizer/OrganizerProcedures.h"
 #include "platform/framework/WindowController.h"

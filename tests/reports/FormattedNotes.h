@@ -19,8 +19,8 @@ namespace jornix::test {
 
 struct FormattedNotes
 {
-    QByteArray stored;  // the stored document, page header included
-    QStringList words;  // the numbered words of the paragraphs, in order
+    QByteArray stored; // the stored document, page header included
+    QStringList words; // the numbered words of the paragraphs, in order
 };
 
 // The numbered words a text shows, in order.
@@ -50,8 +50,8 @@ inline QImage NotesPicture(int width = 240, int height = 160)
 // `picture`, the picture shows on the first page.
 inline FormattedNotes MakeFormattedNotes(int pages, int firstWord = 1, const QImage& picture = {})
 {
-    static const QStringList stems{"morning", "river", "letter", "garden", "market", "window", "friend",
-                                   "harbour", "evening", "journey", "lantern", "orchard"};
+    static const QStringList stems{"morning", "river",   "letter",  "garden",  "market",  "window",
+                                   "friend",  "harbour", "evening", "journey", "lantern", "orchard"};
     RichTextControl control;
     TXEdit edit;
     edit.Init(&control);
@@ -72,7 +72,8 @@ inline FormattedNotes MakeFormattedNotes(int pages, int firstWord = 1, const QIm
     const auto words = [&](int count, const QTextCharFormat& format) {
         QStringList text;
         for (int i = 0; i < count; ++i) {
-            const QString word = stems[number % stems.size()] + QStringLiteral("%1").arg(number, 5, 10, QChar(u'0'));
+            const QString word =
+                stems[number % stems.size()] + QStringLiteral("%1").arg(number, 5, 10, QChar(u'0'));
             ++number;
             notes.words << word;
             text << word;

@@ -3,11 +3,11 @@
 // What the tests of the print options share: layouts written straight into the layouts table, the texts
 // of the layout list (the check of a window's picture is the organizer tests').
 
-#include "core/StandInWindows.h"
 #include "core/CoreProcedures.h"
 #include "core/DataLayer.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
+#include "core/StandInWindows.h"
 #include "platform/framework/TableRelations.h"
 #include "reports/CallPrintProcess.h"
 #include "reports/ReportsProcedures.h"

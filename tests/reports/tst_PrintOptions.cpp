@@ -2,10 +2,10 @@
 #include "core/PreservedSettings.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
-#include "platform/runtime/FileFolders.h"
 #include "platform/framework/TableRelations.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayNumbers.h"
+#include "platform/runtime/FileFolders.h"
 #include "reports/CallPrintProcess.h"
 #include "reports/ReportLayoutList.h"
 #include "reports/ReportsProcedures.h"
@@ -14,8 +14,8 @@
 #include "platform/framework/WindowDriver.h"
 #include "reports/PrintOptionsTest.h"
 
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTest>
@@ -174,8 +174,7 @@ private slots:
         QCOMPARE(job.sortOrder, 2);
         QCOMPARE(job.criteria, QStringLiteral("Type = 1, Date Range = >= 3/5/2026 <= 3/8/2026"));
         PickRow(*window, list, 2);
-        QCOMPARE(Print(*window).criteria,
-                 QStringLiteral("Type = 1, Date Range = >= 3/5/2026 <= 3/8/2026"));
+        QCOMPARE(Print(*window).criteria, QStringLiteral("Type = 1, Date Range = >= 3/5/2026 <= 3/8/2026"));
         QCOMPARE(FindWindow("PrintOptions"), window);
     }
 

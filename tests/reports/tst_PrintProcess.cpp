@@ -302,16 +302,26 @@ private slots:
         QFETCH(bool, paragraph);
         ReportFixture fixture;
         const QString file = QStringLiteral("jx_%1.rpt").arg(layout);
-        QVERIFY(QFile::copy(QStringLiteral(JORNIX_PROGRAM_DIR "/DefaultData/") + file, fixture.data.FilePath(file)));
-        fixture.AddLayout({.ref = layout, .area = 1, .type = 2, .wmfLoop = 1, .wmfWidth = 7.5, .wmfHeight = height,
+        QVERIFY(QFile::copy(QStringLiteral(JORNIX_PROGRAM_DIR "/DefaultData/") + file,
+                            fixture.data.FilePath(file)));
+        fixture.AddLayout({.ref = layout,
+                           .area = 1,
+                           .type = 2,
+                           .wmfLoop = 1,
+                           .wmfWidth = 7.5,
+                           .wmfHeight = height,
                            .printCoverPage = 0});
         const QImage picture = NotesPicture();
         const FormattedNotes first = paragraph ? MakeLongParagraph(1500) : MakeFormattedNotes(3, 1, picture);
         const FormattedNotes second =
             paragraph ? MakeLongParagraph(700, 2001) : MakeFormattedNotes(2, 1001, picture);
-        ReportFixture::Add(AccessLOG, {{"LOG:LogNum", 1}, {"LOG:LogDate", 80001}, {"LOG:LogDescription", "First"},
+        ReportFixture::Add(AccessLOG, {{"LOG:LogNum", 1},
+                                       {"LOG:LogDate", 80001},
+                                       {"LOG:LogDescription", "First"},
                                        {"LOG:LogDoc", first.stored}});
-        ReportFixture::Add(AccessLOG, {{"LOG:LogNum", 2}, {"LOG:LogDate", 80002}, {"LOG:LogDescription", "Second"},
+        ReportFixture::Add(AccessLOG, {{"LOG:LogNum", 2},
+                                       {"LOG:LogDate", 80002},
+                                       {"LOG:LogDescription", "Second"},
                                        {"LOG:LogDoc", second.stored}});
         const QString pdf = fixture.data.FilePath("notes.pdf");
         const QSet<QString> before = PicturesLeft();

@@ -1,8 +1,8 @@
-#include "core/StandInWindows.h"
 #include "core/CoreProcedures.h"
 #include "core/PrintRec.h"
 #include "core/Procedures.h"
 #include "core/SharedState.h"
+#include "core/StandInWindows.h"
 #include "reports/ReportAreas.h"
 #include "reports/ReportsProcedures.h"
 

@@ -7,12 +7,12 @@
 #include "platform/framework/WindowController.h"
 #include "platform/reportengine/Formula.h"
 #include "platform/reportengine/LayoutFile.h"
+#include "platform/reportengine/ReportRuns.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
 #include "platform/store/View.h"
-#include "platform/reportengine/ReportRuns.h"
 #include "reports/PrintProcess.h"
 #include "reports/ReportAreas.h"
 #include "reports/ReportsProcedures.h"
@@ -240,11 +240,13 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QVariantList>("wmf"); // loop, width, height
-        const QString &log = test::LogEventOptions, &task = test::TaskOptions, &reminder = test::ReminderOptions;
+        const QString &log = test::LogEventOptions, &task = test::TaskOptions,
+                      &reminder = test::ReminderOptions;
         const QVariantList noWmf{0, 0.0, 0.0};
         const auto row = [](int ref, int area, const char* description, QVariantList options, QString filter,
                             QString notes, QVariantList wmf) {
-            QTest::addRow("%d", ref) << ref << area << QString(description) << options << filter << notes << wmf;
+            QTest::addRow("%d", ref) << ref << area << QString(description) << options << filter << notes
+                                     << wmf;
         };
         row(1, 1, "Summary Report Grouped by Log Date", {1, 1, 2, 1, 1}, log,
             "This report will print a simple summary list of Log Events grouped by Log Date.", noWmf);
@@ -254,11 +256,14 @@ private slots:
             "This report will print a simple summary list of Log Events grouped by Log Type.", noWmf);
         row(4, 1, "Formatted Log Notes (Detail)", {2, 3, 2, 1, 1}, log,
             "This report will use the special WMF loop to print the formatted Log Notes text. The Log Event "
-            "details will also be printed, so the Log Notes will be limited in size when printing greater than "
+            "details will also be printed, so the Log Notes will be limited in size when printing greater "
+            "than "
             "one page.",
             {1, 7.5, 6.5});
-        row(5, 3, "Summary Contact List", {1, 1, 2, 1, 1}, test::ContactOptions, "Summary Report of Contacts", noWmf);
-        row(6, 3, "Avery Laser Labels", {3, 2, 2, 1, 1}, test::ContactOptions, "1\" x 2 5/8\" (30 labels/sheet)", noWmf);
+        row(5, 3, "Summary Contact List", {1, 1, 2, 1, 1}, test::ContactOptions, "Summary Report of Contacts",
+            noWmf);
+        row(6, 3, "Avery Laser Labels", {3, 2, 2, 1, 1}, test::ContactOptions,
+            "1\" x 2 5/8\" (30 labels/sheet)", noWmf);
         row(7, 3, "Detail Contact", {1, 2, 2, 1, 1}, test::ContactOptions, "Detail Contact", noWmf);
         row(8, 2, "Summary Report Sorted by Task Description", {1, 1, 2, 1, 1}, task,
             "This report will print a simple summary list of Tasks sorted by Task Description.", noWmf);
@@ -268,16 +273,20 @@ private slots:
             "This report will print a simple summary list of Tasks grouped by Task Priority.", noWmf);
         row(11, 4, "Reminder Summary", {1, 1, 2, 1, 1}, reminder, "Reminder Summary", noWmf);
         row(12, 4, "Reminder (Detail)", {1, 2, 2, 1, 1}, reminder, "Reminder (Detail)", noWmf);
-        row(13, 5, "Sticky Notes (Detail)", {1, 2, 2, 1, 1}, test::OneRecordOptions, "Sticky Notes (Detail)", noWmf);
-        row(14, 6, "Scrap Book (Detail)", {1, 2, 2, 1, 1}, test::OneRecordOptions, "Scrap Book (Detail)", noWmf);
+        row(13, 5, "Sticky Notes (Detail)", {1, 2, 2, 1, 1}, test::OneRecordOptions, "Sticky Notes (Detail)",
+            noWmf);
+        row(14, 6, "Scrap Book (Detail)", {1, 2, 2, 1, 1}, test::OneRecordOptions, "Scrap Book (Detail)",
+            noWmf);
         row(15, 1, "Larger Formatted Log Notes", {2, 3, 2, 1, 1}, log,
             "This report will use the special WMF loop to print the formatted Log Notes text. No Log Event "
-            "details will be printed. Use this report when you want to print more of the formatted Log Notes.",
+            "details will be printed. Use this report when you want to print more of the formatted Log "
+            "Notes.",
             {1, 7.5, 8.5});
         row(16, 1, "Export to Microsoft Excel", {1, 2, 12, 0, 0}, log,
             "This report shows the new export to Microsoft Excel capabilities added with Jornix 2.0.", noWmf);
         row(17, 1, "Plain Text Log Notes (Detail)", {1, 2, 2, 1, 1}, log,
-            "This report will print the Log Notes as plain text. All formatting will be removed prior to being "
+            "This report will print the Log Notes as plain text. All formatting will be removed prior to "
+            "being "
             "printed.",
             noWmf);
     }
@@ -300,14 +309,12 @@ private slots:
         };
         QCOMPARE(row->Value("LLL_:AreaRef").toInt(), area);
         QTEST(row->Value("LLL_:Description").toString(), "description");
-        QCOMPARE(values({"Type", "Style", "OutputFormat", "PrintCoverPage", "PrintFilter"}),
-                 options);
+        QCOMPARE(values({"Type", "Style", "OutputFormat", "PrintCoverPage", "PrintFilter"}), options);
         QTEST(row->Value("LLL_:Filter").toString(), "filter");
         QTEST(row->Value("LLL_:Notes").toString(), "notes");
-        QCOMPARE(values({"WMFSpecialLoop", "WMFWidth", "WMFHeight"}),
-                 wmf);
-        QCOMPARE(values({"FileName", "FactoryDefault", "PrinterOptions", "OpenOutputFile", "SortOrder", "Pages",
-                         "Misc1", "Misc2", "Misc3"}),
+        QCOMPARE(values({"WMFSpecialLoop", "WMFWidth", "WMFHeight"}), wmf);
+        QCOMPARE(values({"FileName", "FactoryDefault", "PrinterOptions", "OpenOutputFile", "SortOrder",
+                         "Pages", "Misc1", "Misc2", "Misc3"}),
                  QVariantList({QString("jx_%1").arg(ref), 1, 0, 0, 1, 1, "", "", ""}));
 
         ReportLayout layout;
@@ -482,14 +489,16 @@ private slots:
         QCOMPARE(response_, int(Response::Completed));
         QCOMPARE(asked_.size(), 0);
 
-        const QList<std::pair<qint32, std::optional<Record>>> moved{{above + 1, before3}, {above + 2, before12}};
+        const QList<std::pair<qint32, std::optional<Record>>> moved{{above + 1, before3},
+                                                                    {above + 2, before12}};
         for (const auto& [number, before] : moved) {
             const std::optional<Record> after = Layout(number);
             QVERIFY(after);
             const qint32 old = before->Value("LLL_:Ref").toInt();
             for (int field = 0; field < after->FieldCount(); ++field) {
                 const QString name = after->Owner()->Field(field).name;
-                if (name.endsWith("Ref", Qt::CaseInsensitive) && !name.endsWith("AreaRef", Qt::CaseInsensitive))
+                if (name.endsWith("Ref", Qt::CaseInsensitive) &&
+                    !name.endsWith("AreaRef", Qt::CaseInsensitive))
                     QCOMPARE(after->Value(field).toInt(), number);
                 else if (name.endsWith("FileName", Qt::CaseInsensitive))
                     QCOMPARE(after->Value(field).toString(), QString("jx_%1").arg(number));
@@ -504,7 +513,8 @@ private slots:
             QCOMPARE(Contents(DataFile(QString("jx_%1.rpt").arg(old))),
                      Contents(ProgramFolder + QString("DefaultData/jx_%1.rpt").arg(old)));
         }
-        QCOMPARE(Layout(3)->Value("LLL_:Description").toString(), QString("Summary Report Grouped by Log Type"));
+        QCOMPARE(Layout(3)->Value("LLL_:Description").toString(),
+                 QString("Summary Report Grouped by Log Type"));
         QCOMPARE(Layout(3)->Value("LLL_:Type").toInt(), 1);
         QVERIFY(*Layout(above) == *beforeAbove);
         QCOMPARE(Contents(DataFile(QString("jx_%1.rpt").arg(above))), QByteArray("above"));
@@ -512,7 +522,8 @@ private slots:
         // A second reset adds no second sentinel and moves nothing more.
         Run([] { ResetReportLayouts(0); });
         const QList<QVariantList> layouts = Rows(AccessLLL_);
-        QCOMPARE(std::count_if(layouts.cbegin(), layouts.cend(), [](const QVariantList& row) { return row[0] == 99; }),
+        QCOMPARE(std::count_if(layouts.cbegin(), layouts.cend(),
+                               [](const QVariantList& row) { return row[0] == 99; }),
                  1);
         QCOMPARE(layouts.size(), 17 + 1 + 3);
         QCOMPARE(Rows(AccessLLA_).size(), 7);
@@ -522,9 +533,12 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("told");
-        QTest::newRow("a shipped sketch missing") << "missing sketch" << "jx_5.bmp";
-        QTest::newRow("a shipped layout that does not parse") << "damaged layout" << "jx_7";
-        QTest::newRow("a copy that cannot be written") << "target is a folder" << "could not be written";
+        QTest::newRow("a shipped sketch missing") << "missing sketch"
+                                                  << "jx_5.bmp";
+        QTest::newRow("a shipped layout that does not parse") << "damaged layout"
+                                                              << "jx_7";
+        QTest::newRow("a copy that cannot be written") << "target is a folder"
+                                                       << "could not be written";
     }
 
     void aFailureChangesNothingAndSaysWhat()

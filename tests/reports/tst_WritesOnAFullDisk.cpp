@@ -144,13 +144,12 @@ private slots:
         QTest::newRow("settings") << Writer(SaveSettings) << "Jornix.ini" << settings << qint64(200)
                                   << QStringList{"Settings Not Saved: The settings could not be saved in \"",
                                                  "Jornix.ini\": File too large."};
-        QTest::newRow("document save") << Writer(SaveDocument) << "note.rtf" << QByteArray("{\\rtf1 old}")
-                                       << qint64(100)
-                                       << QStringList{"The file \"", "note.rtf\" could not be saved: ",
-                                                      "File too large"};
+        QTest::newRow("document save")
+            << Writer(SaveDocument) << "note.rtf" << QByteArray("{\\rtf1 old}") << qint64(100)
+            << QStringList{"The file \"", "note.rtf\" could not be saved: ", "File too large"};
         QTest::newRow("layout") << Writer(SaveLayout) << "jx_1.rpt" << QByteArray("old layout") << qint64(64)
-                                << QStringList{"The report layout \"", "jx_1.rpt\" cannot be saved: ",
-                                               "File too large."};
+                                << QStringList{"The report layout \"",
+                                               "jx_1.rpt\" cannot be saved: ", "File too large."};
         QTest::newRow("import") << Writer(ImportALayout) << "jx_1.rpt" << QByteArray("old layout")
                                 << qint64(64)
                                 << QStringList{"Error: The following error occurred \"The file /",

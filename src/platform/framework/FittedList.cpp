@@ -143,13 +143,13 @@ void FittedList::resizeEvent(QResizeEvent* event)
     // Controls beside the list that grow once the window has opened (a picture, a note shown for the
     // highlighted row) squeeze it: the window grows again, until the user gives it a width.
     QWidget* outer = Outer();
-    if (widening_ == Widening::Keeping && outer && outer->width() == keptWidth_ && sizeHint().width() > width())
+    if (widening_ == Widening::Keeping && outer && outer->width() == keptWidth_ &&
+        sizeHint().width() > width())
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (QWidget* window = Outer();
-                    widening_ == Widening::Keeping && window && window->width() == keptWidth_ &&
-                    sizeHint().width() > width())
+                if (QWidget* window = Outer(); widening_ == Widening::Keeping && window &&
+                                               window->width() == keptWidth_ && sizeHint().width() > width())
                     WidenWindow();
             },
             Qt::QueuedConnection);

@@ -47,7 +47,8 @@ bool Write(const QString& fileName, const QString& section, const IniSettings::E
     Load(fileName, ini);
     const QByteArray sectionName = section.toUtf8();
     for (const auto& [entry, value] : entries) {
-        if (ini.SetValue(sectionName.constData(), entry.toUtf8().constData(), value.toUtf8().constData()) < 0) {
+        if (ini.SetValue(sectionName.constData(), entry.toUtf8().constData(), value.toUtf8().constData()) <
+            0) {
             error = QStringLiteral("The entry \"%1\" cannot be set").arg(entry);
             return false;
         }
@@ -160,12 +161,12 @@ bool IniSettings::SaveWindow(const QString& procedure, const QWidget* window)
     QRect placement = window->geometry();
     if (maximized && window->normalGeometry().isValid())
         placement = window->normalGeometry();
-    return WriteValues(procedure,
-                 {{QStringLiteral("Maximize"), maximized ? QStringLiteral("Yes") : QStringLiteral("No")},
-                  {QStringLiteral("XPos"), QString::number(placement.x())},
-                  {QStringLiteral("YPos"), QString::number(placement.y())},
-                  {QStringLiteral("Width"), QString::number(placement.width())},
-                  {QStringLiteral("Height"), QString::number(placement.height())}});
+    return WriteValues(
+        procedure, {{QStringLiteral("Maximize"), maximized ? QStringLiteral("Yes") : QStringLiteral("No")},
+                    {QStringLiteral("XPos"), QString::number(placement.x())},
+                    {QStringLiteral("YPos"), QString::number(placement.y())},
+                    {QStringLiteral("Width"), QString::number(placement.width())},
+                    {QStringLiteral("Height"), QString::number(placement.height())}});
 }
 
 bool IniSettings::Kill()

@@ -95,9 +95,8 @@ QDate DateOfParts(const QString& typed, const QString& order)
         else
             return {};
     }
-    if (numbers.size() + (month ? 1 : 0) != 3 || std::any_of(numbers.begin(), numbers.end(), [](const QString& n) {
-            return n.size() > 4;
-        }))
+    if (numbers.size() + (month ? 1 : 0) != 3 ||
+        std::any_of(numbers.begin(), numbers.end(), [](const QString& n) { return n.size() > 4; }))
         return {};
     QString fields = order;
     if (month == 0 && numbers.front().size() == 4)

@@ -120,7 +120,7 @@ public:
     // Completes the window (OK pressed or Completed posted), once every control holds a text that it can read
     // (RefuseUnreadable).
     virtual int OnCompleted();
-    virtual int OnCloseRequest();        // Level::GoOn closes the window; any other level keeps it
+    virtual int OnCloseRequest(); // Level::GoOn closes the window; any other level keeps it
     virtual int DispatchEvent(const FrameworkEvent& event);
     virtual int OnFieldEvent(const FrameworkEvent& event);  // other events of a control; nothing here
     virtual int OnWindowEvent(const FrameworkEvent& event); // open, focus, size, close, completed

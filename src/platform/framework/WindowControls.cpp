@@ -16,8 +16,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +29,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTime>
@@ -62,7 +62,7 @@ protected:
     QValidator::State validate(QString& text, int&) const override
     {
         return picture_.ReadsWithin(text, minimum(), maximum()) ? QValidator::Acceptable
-                                                                 : QValidator::Intermediate;
+                                                                : QValidator::Intermediate;
     }
     // A text that the box cannot read is never put back silently to the last value: it stays to be put
     // right, and the box beeps and says why.
@@ -143,8 +143,8 @@ const QString GroupStyle = QStringLiteral(
     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
     " padding: 0px 3px; }");
 
-// A group whose frame is at least as wide as its title, with room for the frame's rounded corner after it: the
-// style sheet's title does not count in the group box's own size hints.
+// A group whose frame is at least as wide as its title, with room for the frame's rounded corner after it:
+// the style sheet's title does not count in the group box's own size hints.
 class GroupBox : public QGroupBox
 {
 public:
@@ -159,7 +159,8 @@ private:
             return {};
         QStyleOptionGroupBox option;
         initStyleOption(&option);
-        const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        const QRect label =
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
         QString text = title(); // without the mnemonic's marker
         text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
         text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
@@ -305,8 +306,8 @@ Control WindowDescription::Prompt(const QString& text)
     // The prompt waits in its row for the control after it.
     Container& here = *nesting_.back();
     if (here.box && here.hostGrid && here.box->count() == 0) {
-        // A prompt at the start of a row of its own stands in the prompt column, the rest of the row beside it
-        // where the other entries of the column start.
+        // A prompt at the start of a row of its own stands in the prompt column, the rest of the row beside
+        // it where the other entries of the column start.
         here.hostGrid->removeWidget(here.widget);
         here.hostGrid->addWidget(label, here.hostRow, 0);
         here.hostGrid->addWidget(here.widget, here.hostRow, 1);

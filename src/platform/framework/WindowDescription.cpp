@@ -49,7 +49,8 @@ protected:
     {
         // Once the frame has placed the pane that shows.
         if (watched == pane_ && event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(this, [this] { Share(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Share(); }, Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 

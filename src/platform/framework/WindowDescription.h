@@ -300,8 +300,9 @@ public:
     // size, and the set's scalable drawing of it (the same base name, ".svgz") at every other size and
     // device pixel ratio, so that icons stay sharp on scaled screens.
     static QIcon Icon(const QString& image);
-    // Hears every image name that ImagePath is asked for, with the path it found (empty: none), so that a test
-    // can check that the images the windows really ask for are in the folder. An empty listener stops it.
+    // Hears every image name that ImagePath is asked for, with the path it found (empty: none), so that a
+    // test can check that the images the windows really ask for are in the folder. An empty listener stops
+    // it.
     using ImageListener = std::function<void(const QString& image, const QString& path)>;
     static void SetImageListener(ImageListener listener);
 

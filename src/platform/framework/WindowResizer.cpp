@@ -35,7 +35,7 @@ void WindowResizer::SetControlStrategy(int control, int position, int size)
     if (!(size & Sizing::Width))
         alignment |= position & Anchor::Centre  ? Qt::AlignHCenter
                      : position & Anchor::Right ? Qt::AlignRight
-                                                  : Qt::AlignLeft;
+                                                : Qt::AlignLeft;
     if (!(size & Sizing::Height))
         alignment |= position & Anchor::Bottom ? Qt::AlignBottom : Qt::AlignTop;
     if (QLayout* layout = LayoutOf(widget))

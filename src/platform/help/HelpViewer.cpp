@@ -3,12 +3,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QMainWindow>
-#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 
 #include <algorithm>
 #include <map>

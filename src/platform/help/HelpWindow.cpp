@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>

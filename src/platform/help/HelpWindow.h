@@ -42,8 +42,8 @@ private:
     void LoadIndex();
     void FollowIndex(const QString& typed);
     QString FindPage(const QString& page) const;
-    void ShowInContents(const QString& page); // chooses and opens the contents entry of the page
-    void ShowEntry(QTreeWidgetItem* entry);   // an entry of the contents chosen
+    void ShowInContents(const QString& page);   // chooses and opens the contents entry of the page
+    void ShowEntry(QTreeWidgetItem* entry);     // an entry of the contents chosen
     void ShowKeyword(QListWidgetItem* keyword); // a keyword of the index chosen
 
     QString folder_;

@@ -33,16 +33,36 @@ struct SymbolDeleter
 int BarcodeSymbology(const QString& name)
 {
     static const QHash<QString, int> names{
-        {"code128", BARCODE_CODE128},   {"code39", BARCODE_CODE39},       {"code39extended", BARCODE_EXCODE39},
-        {"code93", BARCODE_CODE93},     {"code11", BARCODE_CODE11},       {"codabar", BARCODE_CODABAR},
-        {"ean13", BARCODE_EANX},        {"ean8", BARCODE_EANX},           {"ean", BARCODE_EANX},
-        {"ean128", BARCODE_GS1_128},    {"gs1128", BARCODE_GS1_128},      {"ean14", BARCODE_EAN14},
-        {"upca", BARCODE_UPCA},         {"upce", BARCODE_UPCE},           {"isbn", BARCODE_ISBNX},
-        {"interleaved2of5", BARCODE_C25INTER}, {"2of5", BARCODE_C25STANDARD}, {"itf14", BARCODE_ITF14},
-        {"postnet", BARCODE_POSTNET},   {"msi", BARCODE_MSI_PLESSEY},     {"pharmacode", BARCODE_PHARMA},
-        {"qr", BARCODE_QRCODE},         {"qrcode", BARCODE_QRCODE},       {"microqr", BARCODE_MICROQR},
-        {"datamatrix", BARCODE_DATAMATRIX}, {"pdf417", BARCODE_PDF417},   {"micropdf417", BARCODE_MICROPDF417},
-        {"aztec", BARCODE_AZTEC},       {"maxicode", BARCODE_MAXICODE},   {"telepen", BARCODE_TELEPEN},
+        {"code128", BARCODE_CODE128},
+        {"code39", BARCODE_CODE39},
+        {"code39extended", BARCODE_EXCODE39},
+        {"code93", BARCODE_CODE93},
+        {"code11", BARCODE_CODE11},
+        {"codabar", BARCODE_CODABAR},
+        {"ean13", BARCODE_EANX},
+        {"ean8", BARCODE_EANX},
+        {"ean", BARCODE_EANX},
+        {"ean128", BARCODE_GS1_128},
+        {"gs1128", BARCODE_GS1_128},
+        {"ean14", BARCODE_EAN14},
+        {"upca", BARCODE_UPCA},
+        {"upce", BARCODE_UPCE},
+        {"isbn", BARCODE_ISBNX},
+        {"interleaved2of5", BARCODE_C25INTER},
+        {"2of5", BARCODE_C25STANDARD},
+        {"itf14", BARCODE_ITF14},
+        {"postnet", BARCODE_POSTNET},
+        {"msi", BARCODE_MSI_PLESSEY},
+        {"pharmacode", BARCODE_PHARMA},
+        {"qr", BARCODE_QRCODE},
+        {"qrcode", BARCODE_QRCODE},
+        {"microqr", BARCODE_MICROQR},
+        {"datamatrix", BARCODE_DATAMATRIX},
+        {"pdf417", BARCODE_PDF417},
+        {"micropdf417", BARCODE_MICROPDF417},
+        {"aztec", BARCODE_AZTEC},
+        {"maxicode", BARCODE_MAXICODE},
+        {"telepen", BARCODE_TELEPEN},
     };
     return names.value(Folded(name), 0);
 }
@@ -77,7 +97,8 @@ bool DrawBarcode(QPainter& painter, const QRectF& frame, const QString& value, c
     QPointF origin = frame.topLeft();
     if (ZBarcode_Cap(id, ZINT_CAP_FIXED_RATIO) & ZINT_CAP_FIXED_RATIO) {
         sx = sy = std::min(sx, sy);
-        origin += QPointF((frame.width() - vector->width * sx) / 2, (frame.height() - vector->height * sy) / 2);
+        origin +=
+            QPointF((frame.width() - vector->width * sx) / 2, (frame.height() - vector->height * sy) / 2);
     }
     const auto at = [&](double x, double y) { return QPointF(origin.x() + x * sx, origin.y() + y * sy); };
 
@@ -111,8 +132,9 @@ bool DrawBarcode(QPainter& painter, const QRectF& frame, const QString& value, c
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(string->text), string->length);
         const double width = painter.fontMetrics().horizontalAdvance(text);
         const QPointF base = at(string->x, string->y);
-        const double x = string->halign == 1 ? base.x() : string->halign == 2 ? base.x() - width
-                                                                               : base.x() - width / 2;
+        const double x = string->halign == 1   ? base.x()
+                         : string->halign == 2 ? base.x() - width
+                                               : base.x() - width / 2;
         painter.drawText(QPointF(x, base.y()), text);
     }
     painter.restore();

@@ -277,7 +277,8 @@ bool WriteEmf(const ExportSource& source, ExportFiles& files, QString& error)
             const QString path = files.PagePath(n);
             MemoryFile memory;
             if (!memory.IsOpen()) {
-                error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+                error = QStringLiteral("\"%1\" cannot be written: %2")
+                            .arg(path, QString::fromLocal8Bit(strerror(errno)));
                 return false;
             }
             Metafile metafile(memory.Path(), page.paper, source.title);

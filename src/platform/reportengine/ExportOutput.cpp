@@ -1,5 +1,5 @@
-#include "platform/runtime/SafeFileWriter.h"
 #include "platform/reportengine/ExportOutput.h"
+#include "platform/runtime/SafeFileWriter.h"
 
 #include "platform/runtime/FileFolders.h"
 

@@ -1,5 +1,5 @@
-#include "platform/runtime/SafeFileWriter.h"
 #include "platform/reportengine/LayoutFile.h"
+#include "platform/runtime/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "platform/runtime/SafeFileWriter.h"
 #include "platform/reportengine/LayoutSketch.h"
+#include "platform/runtime/SafeFileWriter.h"
 
 #include "platform/reportengine/PagePainter.h"
-#include "platform/reportengine/PageSpool.h"
 #include "platform/reportengine/Pager.h"
+#include "platform/reportengine/PageSpool.h"
 #include "platform/reportengine/ReportEngine.h"
 #include "platform/reportengine/ReportJob.h"
 
@@ -39,7 +39,8 @@ bool WriteLayoutSketch(const ReportJob& job, const ReportLayout& layout, const Q
             pager.Print();
             break;
         case ProjectType::Label:
-            for (int cell = 0; cell < std::max(layout.labels.rows, 1) * std::max(layout.labels.columns, 1); ++cell)
+            for (int cell = 0; cell < std::max(layout.labels.rows, 1) * std::max(layout.labels.columns, 1);
+                 ++cell)
                 pager.Print();
             break;
         }
@@ -53,8 +54,8 @@ bool WriteLayoutSketch(const ReportJob& job, const ReportLayout& layout, const Q
         error = QStringLiteral("the sketch's page cannot be read back");
         return false;
     }
-    QImage image(qRound(page.paper.width() * SketchDpi / 25.4), qRound(page.paper.height() * SketchDpi / 25.4),
-                 QImage::Format_RGB32);
+    QImage image(qRound(page.paper.width() * SketchDpi / 25.4),
+                 qRound(page.paper.height() * SketchDpi / 25.4), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(SketchDpi / 0.0254));
     image.setDotsPerMeterY(qRound(SketchDpi / 0.0254));
     image.fill(Qt::white);

@@ -17,13 +17,13 @@ namespace jornix {
 
 enum class PrimitiveKind : quint8
 {
-    TextRun,      // one line of text: `text` with its top left at frame.topLeft()
-    LateText,     // a text that names the last page: its formulas, evaluated once the page count is known
-    Line,         // from frame.topLeft() to frame.bottomRight()
+    TextRun,  // one line of text: `text` with its top left at frame.topLeft()
+    LateText, // a text that names the last page: its formulas, evaluated once the page count is known
+    Line,     // from frame.topLeft() to frame.bottomRight()
     Rectangle,
-    Image,        // `data` is a raster picture that QImageReader has read once
-    Drawing,      // `data` is a recorded picture (QPicture) or an SVG drawing that QSvgRenderer has read once
-    Barcode       // `text` in the symbology `symbology`; a value it refuses draws an empty frame
+    Image,   // `data` is a raster picture that QImageReader has read once
+    Drawing, // `data` is a recorded picture (QPicture) or an SVG drawing that QSvgRenderer has read once
+    Barcode  // `text` in the symbology `symbology`; a value it refuses draws an empty frame
 };
 
 struct PagePrimitive
@@ -32,14 +32,14 @@ struct PagePrimitive
     QRectF frame;
     QString text;
     TextStyle style;
-    bool wrap = true;         // LateText
-    QColor pen = Qt::black;   // Line, Rectangle
-    double penWidth = 0.25;   // millimetres
-    QColor fill;              // Rectangle; invalid: not filled
-    QByteArray data;          // Image, Drawing
+    bool wrap = true;       // LateText
+    QColor pen = Qt::black; // Line, Rectangle
+    double penWidth = 0.25; // millimetres
+    QColor fill;            // Rectangle; invalid: not filled
+    QByteArray data;        // Image, Drawing
     bool keepAspectRatio = true;
-    QString symbology;        // Barcode
-    bool showText = true;     // Barcode
+    QString symbology;    // Barcode
+    bool showText = true; // Barcode
 
     // LateText: the formulas of its lines and the items they read, as they were when the page was made.
     QStringList formulas;

@@ -114,7 +114,8 @@ std::vector<PagePrimitive> LateTextRuns(const PagePrimitive& late, int page, int
     QStringList texts;
     for (const QString& formula : late.formulas)
         texts << Formula(formula).EvaluateForPrinting(context);
-    const QStringList lines = BreakLines(texts.join(QLatin1Char('\n')), late.style, late.frame.width(), late.wrap);
+    const QStringList lines =
+        BreakLines(texts.join(QLatin1Char('\n')), late.style, late.frame.width(), late.wrap);
     qsizetype count = lines.size();
     if (late.frame.height() > 0)
         count = std::max<qsizetype>(1, qsizetype(late.frame.height() / LineHeight(late.style)));

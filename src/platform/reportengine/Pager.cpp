@@ -60,7 +60,8 @@ QRectF Moved(const QRectF& frame, QPointF origin)
 
 bool Pager::Row::Done() const
 {
-    return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.done >= cell.lines.size(); });
+    return std::all_of(cells.begin(), cells.end(),
+                       [](const Cell& cell) { return cell.done >= cell.lines.size(); });
 }
 
 double Pager::Row::Height() const
@@ -105,7 +106,8 @@ Pager::PreparedObject Pager::Prepare(const LayoutObject& object, int key) const
             TableLine titles;
             for (const TableColumn& column : table.columns) {
                 TableCell cell;
-                cell.formula = QLatin1Char('"') + QString(column.title).replace(QLatin1Char('"'), QLatin1Char('\'')) +
+                cell.formula = QLatin1Char('"') +
+                               QString(column.title).replace(QLatin1Char('"'), QLatin1Char('\'')) +
                                QLatin1Char('"');
                 cell.style.bold = true;
                 titles.cells.push_back(cell);
@@ -237,10 +239,10 @@ void Pager::BeginPage(bool cover)
     if (layout_.projectType != ProjectType::List || cover)
         return;
     const PreparedObject* table = PageTable();
-    const QRectF frame = table ? Moved(table->object->frame, origin)
-                               : QRectF(origin, QSizeF(layout_.paper.width - layout_.paper.leftMargin -
-                                                           layout_.paper.rightMargin,
-                                                       0));
+    const QRectF frame =
+        table ? Moved(table->object->frame, origin)
+              : QRectF(origin,
+                       QSizeF(layout_.paper.width - layout_.paper.leftMargin - layout_.paper.rightMargin, 0));
     tableLeft_ = frame.left();
     cursor_ = frame.top();
     tableBottom_ = frame.height() > 0 ? frame.bottom() : layout_.paper.height - layout_.paper.bottomMargin;
@@ -309,7 +311,8 @@ void Pager::PlaceObject(const PreparedObject& prepared, QPointF origin, bool all
         }
         qsizetype fits = lines.size();
         if (frame.height() > 0) // at least one line, so that a continuing text always advances
-            fits = std::clamp<qsizetype>(qsizetype(frame.height() / LineHeight(object.style)), 1, lines.size());
+            fits =
+                std::clamp<qsizetype>(qsizetype(frame.height() / LineHeight(object.style)), 1, lines.size());
         AddTextRuns(primitives, lines, 0, fits, object.style, frame.left(), frame.top(), frame.width());
         if (allowContinuation && object.continuesOnNextPage && fits < lines.size())
             continuing_[prepared.key] = lines.mid(fits);
@@ -348,9 +351,9 @@ void Pager::PlaceObject(const PreparedObject& prepared, QPointF origin, bool all
 // A missing or damaged picture draws nothing and never stops the run.
 void Pager::PlacePicture(const LayoutObject& object, const QRectF& frame)
 {
-    QString file = object.pictureItem.isEmpty() ? object.pictureFile : job_.LookupItem(object.pictureItem)
-                                                                           .value_or(ReportItemValue{})
-                                                                           .value;
+    QString file = object.pictureItem.isEmpty()
+                       ? object.pictureFile
+                       : job_.LookupItem(object.pictureItem).value_or(ReportItemValue{}).value;
     file = file.trimmed();
     if (file.isEmpty())
         return;
@@ -419,7 +422,8 @@ double Pager::PlaceRow(Row& row, double room)
             continue;
         const qsizetype fits = std::clamp<qsizetype>(qsizetype((room - 2 * CellPadding) / height), 1, left);
         AddTextRuns(page_->primitives, cell.lines, cell.done, fits, cell.style,
-                    tableLeft_ + cell.left + CellPadding, cursor_ + CellPadding, cell.width - 2 * CellPadding);
+                    tableLeft_ + cell.left + CellPadding, cursor_ + CellPadding,
+                    cell.width - 2 * CellPadding);
         cell.done += fits;
         used = std::max(used, double(fits) * height);
     }

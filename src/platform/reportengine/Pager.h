@@ -41,8 +41,8 @@ public:
           bool printCoverPage = true);
     ~Pager();
 
-    int Print();        // list: a new page is wanted; card and label: prints the record
-    int PrintFields();  // list: the record's data lines
+    int Print();          // list: a new page is wanted; card and label: prints the record
+    int PrintFields();    // list: the record's data lines
     int PrintFieldsEnd(); // list: the footer lines
     // Closes the page in hand. False when a page could not be kept.
     bool Finish();
@@ -112,7 +112,7 @@ private:
 
     std::optional<Page> page_;
     int pageNumber_ = 0;
-    int recordPage_ = 0; // pages of records, the cover page not counted
+    int recordPage_ = 0;     // pages of records, the cover page not counted
     bool coverDone_ = false; // the cover page is printed or left out
     bool printCoverPage_ = true;
     bool pageHasLines_ = false;

@@ -46,20 +46,20 @@ PreviewWindow::PreviewWindow(PageSpool& spool, const QString& title)
     pageLabel_->setAlignment(Qt::AlignCenter);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
     for (const auto& [text, percent] : QList<std::pair<QString, int>>{{tr("Whole page"), 0},
-                                                                        {tr("Page width"), -1},
-                                                                        {"50%", 50},
-                                                                        {"75%", 75},
-                                                                        {"100%", 100},
-                                                                        {"150%", 150},
-                                                                        {"200%", 200}})
+                                                                      {tr("Page width"), -1},
+                                                                      {"50%", 50},
+                                                                      {"75%", 75},
+                                                                      {"100%", 100},
+                                                                      {"150%", 150},
+                                                                      {"200%", 200}})
         zoomBox_->addItem(text, percent);
     auto* print = Button(this, tr("P&rint..."), "printButton", "document-print");
     auto* close = Button(this, tr("&Close"), "closeButton", "window-close");
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* widget : {static_cast<QWidget*>(first_), static_cast<QWidget*>(previous_),
-                            static_cast<QWidget*>(pageLabel_), static_cast<QWidget*>(next_),
-                            static_cast<QWidget*>(last_)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(first_), static_cast<QWidget*>(previous_), static_cast<QWidget*>(pageLabel_),
+          static_cast<QWidget*>(next_), static_cast<QWidget*>(last_)})
         bar->addWidget(widget);
     bar->addSpacing(16);
     auto* zoomLabel = new QLabel(tr("&Zoom:"), this);

@@ -36,7 +36,8 @@ QList<int> PrintRun::Pages() const
 QString RunTarget(const ReportJob& job)
 {
     if (job.mode & PrintMode::PrintToChoice) {
-        const QString target = job.printOptionStrings.value(ReportOptionString::PrintTarget).trimmed().toUpper();
+        const QString target =
+            job.printOptionStrings.value(ReportOptionString::PrintTarget).trimmed().toUpper();
         return target.isEmpty() ? PrintTarget::Preview : target;
     }
     return (job.mode & PrintMode::PrintToPreview) ? PrintTarget::Preview : PrintTarget::Printer;

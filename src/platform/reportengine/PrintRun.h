@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/reportengine/PageSpool.h"
 #include "platform/reportengine/Pager.h"
+#include "platform/reportengine/PageSpool.h"
 #include "platform/reportengine/ProgressBox.h"
 #include "platform/reportengine/RowRecorder.h"
 #include "platform/reportengine/RowSpool.h"

@@ -18,7 +18,8 @@ QPageSize NamedPaper(const QString& name)
 {
     for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
         const QPageSize size{QPageSize::PageSizeId(id)};
-        if (size.key().compare(name, Qt::CaseInsensitive) == 0 || size.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (size.key().compare(name, Qt::CaseInsensitive) == 0 ||
+            size.name().compare(name, Qt::CaseInsensitive) == 0)
             return size;
     }
     return {};
@@ -42,10 +43,10 @@ void ConfigurePrinter(QPrinter& printer, const PrinterSettings& settings, const 
         paper = QPageSize(layoutPaper, QPageSize::Millimeter);
     printer.setFullPage(true);
     printer.setPageSize(paper);
-    printer.setPageOrientation(settings.Value(PrinterKey::Orientation).compare(QLatin1String("Landscape"),
-                                                                               Qt::CaseInsensitive) == 0
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
+    printer.setPageOrientation(
+        settings.Value(PrinterKey::Orientation).compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0
+            ? QPageLayout::Landscape
+            : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setCopyCount(std::clamp(settings.Value(PrinterKey::Copies).toInt(), 1, 999));
 }

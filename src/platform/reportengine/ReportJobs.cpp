@@ -3,9 +3,9 @@
 #include "platform/reportengine/LayoutDesigner.h"
 #include "platform/reportengine/LayoutFile.h"
 #include "platform/reportengine/PreviewWindow.h"
+#include "platform/reportengine/PrinterOutput.h"
 #include "platform/reportengine/PrintOptionsDialog.h"
 #include "platform/reportengine/PrintRun.h"
-#include "platform/reportengine/PrinterOutput.h"
 #include "platform/runtime/MessageBox.h"
 #include "platform/runtime/ProgramWindow.h"
 
@@ -484,10 +484,12 @@ int ReportJobs::LlPreviewDisplayA(int job, const QString& layoutFile, const QStr
         if (!run || !run->previewReady)
             return Refused(&found, NotPrinting, QStringLiteral("the job has no pages to preview"));
         if (CurrentThread() == 0)
-            return Refused(&found, BadParameter, QStringLiteral("the preview needs a program thread to wait on"));
+            return Refused(&found, BadParameter,
+                           QStringLiteral("the preview needs a program thread to wait on"));
         // The window runs thread-modal: this thread waits, the other threads' windows stay usable.
-        PreviewWindow preview(run->spool, found.boxTitle.isEmpty() ? QStringLiteral("Preview")
-                                                                   : found.boxTitle + QStringLiteral(" - Preview"));
+        PreviewWindow preview(run->spool, found.boxTitle.isEmpty()
+                                              ? QStringLiteral("Preview")
+                                              : found.boxTitle + QStringLiteral(" - Preview"));
         while (RunThreadModal(preview) == PreviewWindow::PrintRequested)
             PrintFromPreview(found, *run);
         return Ok;

@@ -33,8 +33,7 @@ QFont MakeFont(const TextStyle& style)
 }
 
 // A table of measures not taken yet (NaN).
-template <std::size_t Size>
-std::array<qreal, Size> Unmeasured()
+template <std::size_t Size> std::array<qreal, Size> Unmeasured()
 {
     std::array<qreal, Size> measures;
     measures.fill(std::numeric_limits<qreal>::quiet_NaN());

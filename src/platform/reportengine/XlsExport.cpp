@@ -286,15 +286,17 @@ bool WriteXls(const ExportSource& source, ExportFiles& files, QString& error)
         return false;
     const QByteArray stream = workbook.Stream();
     std::string bytes, reason;
-    if (!MakeWorkbookFile(reinterpret_cast<const unsigned char*>(stream.constData()), std::size_t(stream.size()),
-                          bytes, reason)) {
+    if (!MakeWorkbookFile(reinterpret_cast<const unsigned char*>(stream.constData()),
+                          std::size_t(stream.size()), bytes, reason)) {
         error =
             QStringLiteral("\"%1\" cannot be written: %2").arg(files.Path(), QString::fromStdString(reason));
         return false;
     }
     if (!WriteSavedFile(
             files.Path(),
-            [&](QIODevice& out) { return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()); },
+            [&](QIODevice& out) {
+                return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+            },
             error))
         return false;
     files.Written(files.Path());

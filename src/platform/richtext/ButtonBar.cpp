@@ -45,13 +45,17 @@ ButtonBar::ButtonBar(QWidget* parent) : QWidget(parent)
     };
     numbered_ = addButton(QStringLiteral("listNumbered"), QStringLiteral("1."), QStringLiteral("Numbering"));
     bulleted_ = addButton(QStringLiteral("listBulleted"), QStringLiteral("•"), QStringLiteral("Bullets"));
-    const std::pair<const char*, QWidget*> items[] = {
-        {"PosFontName", font_},         {"PosFontSize", size_},
-        {"PosFontBold", bold_},         {"PosFontItalic", italic_},
-        {"PosFontUnderline", underline_}, {"PosParaLeft", alignments_[0].first},
-        {"PosParaCentered", alignments_[1].first}, {"PosParaRight", alignments_[2].first},
-        {"PosParaJustified", alignments_[3].first}, {"PosListNumbered", numbered_},
-        {"PosListBulleted", bulleted_}};
+    const std::pair<const char*, QWidget*> items[] = {{"PosFontName", font_},
+                                                      {"PosFontSize", size_},
+                                                      {"PosFontBold", bold_},
+                                                      {"PosFontItalic", italic_},
+                                                      {"PosFontUnderline", underline_},
+                                                      {"PosParaLeft", alignments_[0].first},
+                                                      {"PosParaCentered", alignments_[1].first},
+                                                      {"PosParaRight", alignments_[2].first},
+                                                      {"PosParaJustified", alignments_[3].first},
+                                                      {"PosListNumbered", numbered_},
+                                                      {"PosListBulleted", bulleted_}};
     for (const auto& [name, widget] : items)
         items_.append({QString::fromLatin1(name), widget, int(items_.size()) + 1});
 

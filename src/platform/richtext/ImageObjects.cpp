@@ -45,7 +45,8 @@ bool isImageCharacter(const QTextDocument& document, int position)
         return false;
     QTextCursor at(const_cast<QTextDocument*>(&document));
     at.setPosition(position + 1); // the format of the character before the cursor
-    return at.charFormat().isImageFormat() && document.characterAt(position) == QChar::ObjectReplacementCharacter;
+    return at.charFormat().isImageFormat() &&
+           document.characterAt(position) == QChar::ObjectReplacementCharacter;
 }
 
 } // namespace
@@ -91,14 +92,16 @@ bool InsertImageFile(QTextCursor& cursor, const QString& fileName, const ObjectA
     const QImage image = reader.read();
     if (image.isNull()) {
         if (error)
-            *error = QFileInfo::exists(fileName) ? reader.errorString() : QStringLiteral("The file does not exist.");
+            *error = QFileInfo::exists(fileName) ? reader.errorString()
+                                                 : QStringLiteral("The file does not exist.");
         return false;
     }
     // The picture's data becomes a resource of the document, named by its content, so that the same picture
     // inserted twice is kept once.
     const QByteArray png = PngBytes(image);
-    const QString name = QStringLiteral("image-%1.png")
-                             .arg(QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha1).toHex()));
+    const QString name =
+        QStringLiteral("image-%1.png")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha1).toHex()));
     cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
 
     // Its own size at its resolution (96 dots per inch when it names none), in layout units of 1/96 inch.

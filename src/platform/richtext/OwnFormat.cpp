@@ -7,10 +7,10 @@
 #include "platform/richtext/ParagraphFrames.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QPixmap>
 #include <QHash>
+#include <QImage>
 #include <QMap>
+#include <QPixmap>
 #include <QSet>
 #include <QtEndian>
 #include <QTextBlock>
@@ -389,8 +389,8 @@ QList<int> blockNumbersAsRead(const QTextDocument& document)
         if (original < 0 || original >= numbers.size())
             continue;
         const bool sameText = block.text() == document.findBlockByNumber(original).text();
-        if (numbers[original] < 0 || (sameText && probe.findBlockByNumber(numbers[original]).text() !=
-                                                      block.text()))
+        if (numbers[original] < 0 ||
+            (sameText && probe.findBlockByNumber(numbers[original]).text() != block.text()))
             numbers[original] = block.blockNumber();
     }
     // A paragraph whose mark the HTML does not keep (an empty table cell) follows the one before it.
@@ -493,9 +493,10 @@ bool ReadOwnFormat(const QByteArray& bytes, QTextDocument& document, QList<Named
     // What HTML cannot carry goes onto the paragraphs and pictures it made; that is no edit to undo.
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    const bool applied = (content->frames.isEmpty() || ApplyParagraphFramesPayload(content->frames, document)) &&
-                         (content->imageAttributes.isEmpty() ||
-                          ApplyImageAttributesPayload(content->imageAttributes, document));
+    const bool applied =
+        (content->frames.isEmpty() || ApplyParagraphFramesPayload(content->frames, document)) &&
+        (content->imageAttributes.isEmpty() ||
+         ApplyImageAttributesPayload(content->imageAttributes, document));
     document.setUndoRedoEnabled(undo);
     if (!applied) {
         document.clear();

@@ -154,11 +154,12 @@ void SetParagraphFrames(QTextCursor& selection, int style, int distance, int lin
         // A run of connected frames needs room above its first and below its last paragraph only.
         const bool connected = style & FrameStyle::ConnectedFrames;
         // Whole layout units, as the own format's HTML keeps indents and spacing.
-        const int room = qRound(double(frame.distance + thickness(frame)) / TwipsPerLayoutUnit) * TwipsPerLayoutUnit;
-        const int rooms[4] = {style & FrameStyle::Left ? room : 0,
-                              style & FrameStyle::Top && (!connected || i == 0) ? room : 0,
-                              style & FrameStyle::Right ? room : 0,
-                              style & FrameStyle::Bottom && (!connected || i == blocks.size() - 1) ? room : 0};
+        const int room =
+            qRound(double(frame.distance + thickness(frame)) / TwipsPerLayoutUnit) * TwipsPerLayoutUnit;
+        const int rooms[4] = {
+            style & FrameStyle::Left ? room : 0, style & FrameStyle::Top && (!connected || i == 0) ? room : 0,
+            style & FrameStyle::Right ? room : 0,
+            style & FrameStyle::Bottom && (!connected || i == blocks.size() - 1) ? room : 0};
         auto grow = [&](int side, qreal margin) {
             const int property = FrameProperty::RoomLeft + side;
             const int old = format.hasProperty(property) ? format.intProperty(property) : 0;
@@ -201,7 +202,8 @@ void PaintParagraphFrames(QPainter& painter, const QTextDocument& document, qrea
         const QRectF text = isFramed(frame) ? textArea(*layout, block) : QRectF();
         if (text.isEmpty())
             continue;
-        if (run && frame.style & FrameStyle::ConnectedFrames && run->frame == frame && run->last.next() == block) {
+        if (run && frame.style & FrameStyle::ConnectedFrames && run->frame == frame &&
+            run->last.next() == block) {
             run->text |= text;
             run->last = block;
             continue;

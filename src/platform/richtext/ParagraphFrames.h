@@ -60,7 +60,8 @@ void SetParagraphFrames(QTextCursor& selection, int style, int distance, int lin
 // Draws the frames of the document's paragraphs that meet the area (all without one) on a painter in the
 // document's layout coordinates, where a layout unit is scale / 96 inch (1 when the layout measures 96 dots
 // per inch).
-void PaintParagraphFrames(QPainter& painter, const QTextDocument& document, qreal scale, const QRectF& area = {});
+void PaintParagraphFrames(QPainter& painter, const QTextDocument& document, qreal scale,
+                          const QRectF& area = {});
 
 // The frames of the document's paragraphs by paragraph number, for the own format; nothing when no
 // paragraph has a frame. storedNumbers gives, by a paragraph's number, the number it is stored under (that of

@@ -1,8 +1,7 @@
-#include "platform/runtime/SafeFileWriter.h"
-#include "platform/runtime/TextFromOutside.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/TypingFont.h"
 #include "platform/runtime/SafeFileWriter.h"
+#include "platform/runtime/TextFromOutside.h"
 
 #include "platform/richtext/ButtonBar.h"
 #include "platform/richtext/CodePages.h"
@@ -31,9 +30,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextTable>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <memory>
@@ -304,10 +303,10 @@ void RichTextControl::SetControlChars(bool show)
 {
     controlChars_ = show;
     QTextOption option = document()->defaultTextOption();
-    option.setFlags(show ? option.flags() | QTextOption::ShowTabsAndSpaces |
-                               QTextOption::ShowLineAndParagraphSeparators
-                         : option.flags() & ~(QTextOption::ShowTabsAndSpaces |
-                                              QTextOption::ShowLineAndParagraphSeparators));
+    option.setFlags(
+        show ? option.flags() | QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators
+             : option.flags() &
+                   ~(QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators));
     document()->setDefaultTextOption(option);
     Refresh();
 }
@@ -626,7 +625,8 @@ void RichTextControl::mousePressEvent(QMouseEvent* event)
         button = 2;
     else if (event->button() == Qt::MiddleButton)
         button = 4;
-    lastClick_ = event->position().toPoint() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    lastClick_ =
+        event->position().toPoint() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     if (button == 2) {
         // A right click outside the selection puts the caret where it was made, so that the commands it
         // leads to work there (in the table cell clicked, for one).
@@ -646,7 +646,8 @@ int RichTextControl::PositionNearestLastClick() const
 {
     if (!lastClick_)
         return textCursor().position();
-    return cursorForPosition(*lastClick_ - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()))
+    return cursorForPosition(*lastClick_ -
+                             QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()))
         .position();
 }
 

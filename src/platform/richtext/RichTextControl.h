@@ -6,8 +6,8 @@
 #include "platform/richtext/TextFormat.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QImage>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <memory>
@@ -82,8 +82,8 @@ enum : int
 // The functions of the control's library: its version needs no answer here, and the format test of a
 // document is IsOwnFormat() (OwnFormat.h). Properties by name map to the getters and setters of the same
 // names (PageWidth, PageMarginL, SelStart, SelText, RTFSelText, Text, ViewMode, ImageSaveMode ...); the
-// methods "Refresh", "Load(" and "Save(" to Refresh(), LoadFile() and SaveFile(). The events "Change", "KeyDown", "KeyUp", "KeyPress" and
-// "MouseDown" are the signals below.
+// methods "Refresh", "Load(" and "Save(" to Refresh(), LoadFile() and SaveFile(). The events "Change",
+// "KeyDown", "KeyUp", "KeyPress" and "MouseDown" are the signals below.
 class RichTextControl : public QTextEdit
 {
     Q_OBJECT
@@ -237,7 +237,8 @@ public:
     // before the first click.
     int PositionNearestLastClick() const;
     // Inserts the picture file as a character in place of the selection, no wider than the page's text.
-    bool InsertImageFile(const QString& fileName, const ObjectAttributes& attributes, QString* error = nullptr);
+    bool InsertImageFile(const QString& fileName, const ObjectAttributes& attributes,
+                         QString* error = nullptr);
 
     // The document's named styles, saved with it in the own format; loading a document brings its own (none
     // from the other formats), clearing it keeps them. Setting them is a change of the document: Changed

@@ -285,8 +285,8 @@ void RtfWriter::writeTable(const QTextTable* table)
     if (format.border() > 0) {
         const QByteArray width = QByteArray::number(qBound(1, twipsOf(format.border()), 255));
         const QBrush brush = format.borderBrush();
-        const QByteArray colour =
-            QByteArray::number(colourNumber(brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color()));
+        const QByteArray colour = QByteArray::number(
+            colourNumber(brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color()));
         for (const char* side : {"t", "l", "b", "r"})
             border += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + width + "\\brdrcf" + colour;
     }

@@ -9,10 +9,10 @@
 namespace jornix {
 
 // The one way the program writes a file that replaces another: the bytes go to a temporary file beside the
-// target, every byte is checked to have reached it, it is synced, and only then does it take the target's place
-// in one rename. A write that fails anywhere (a full disk, a file-size limit, a folder that cannot be written)
-// removes the temporary file and leaves the old file byte for byte as it was; Error() then says why, in the
-// system's words ("No space left on device").
+// target, every byte is checked to have reached it, it is synced, and only then does it take the target's
+// place in one rename. A write that fails anywhere (a full disk, a file-size limit, a folder that cannot be
+// written) removes the temporary file and leaves the old file byte for byte as it was; Error() then says why,
+// in the system's words ("No space left on device").
 //
 // QSaveFile alone is not enough: its commit() answers true when the last buffered bytes could not be written
 // out, a short write without an error is not remembered, and the target is then replaced by a cut file.

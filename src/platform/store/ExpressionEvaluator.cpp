@@ -150,8 +150,7 @@ ExpressionFunctions MakeFilterFunctions()
             // every start finds the same, and the answer counts from the start as given, as the SQL does.
             const double given = std::trunc(call.Argument(3).AsNumber());
             const double whole = std::isnan(given) ? 0.0 : given;
-            const qsizetype found =
-                FromCharacter(text, qlonglong(qBound(-1e15, whole, 1e15))).indexOf(part);
+            const qsizetype found = FromCharacter(text, qlonglong(qBound(-1e15, whole, 1e15))).indexOf(part);
             return ExpressionValue::Number(found < 0 ? 0.0 : double(found) + whole);
         },
         [](const ExpressionNode& call) {

@@ -8,8 +8,8 @@ namespace jornix {
 
 struct Position;
 
-// The rows that a view's filter passes, in the view's order (its values, then ascending row id), read once by a
-// filter that no page can find cheaply in the order's index: a page is then taken from them. They fit the
+// The rows that a view's filter passes, in the view's order (its values, then ascending row id), read once by
+// a filter that no page can find cheaply in the order's index: a page is then taken from them. They fit the
 // view while the file, the view and the values its SQL names are as they were when they were read.
 class FilteredRows
 {

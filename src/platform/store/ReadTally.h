@@ -6,8 +6,9 @@
 
 namespace jornix {
 
-// What the long reads (WorkerRead), the word indexes and the views' pages have read, by table, since it was last taken: the
-// plan of a search or a report, for tests and benchmarks to look at. Counting costs a lock per chunk or page read.
+// What the long reads (WorkerRead), the word indexes and the views' pages have read, by table, since it was
+// last taken: the plan of a search or a report, for tests and benchmarks to look at. Counting costs a lock
+// per chunk or page read.
 namespace ReadTally {
 
 struct Counts

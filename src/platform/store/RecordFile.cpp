@@ -94,8 +94,7 @@ void PauseForLock(int milliseconds)
 // A read at open that meets another copy's commit is tried again for as long as a write waits to start:
 // a copy that writes a file's missing tables shuts readers out while it commits, and on a busy machine that
 // lasts longer than a statement waits.
-template <typename Read>
-int ReadWhenUnlocked(Read read)
+template <typename Read> int ReadWhenUnlocked(Read read)
 {
     const QDeadlineTimer deadline(LockWaitMs());
     int pause = 2;

@@ -316,8 +316,9 @@ Status RowsOfWords(Query& match, const std::vector<QByteArray>& words, std::vect
     return {};
 }
 
-// Narrows `found` (row ids, ascending) to the rows that hold one of the words, looked up one word after another:
-// once the words read hold every row of `found`, the others are not looked up. The words of a short piece
+// Narrows `found` (row ids, ascending) to the rows that hold one of the words, looked up one word after
+// another: once the words read hold every row of `found`, the others are not looked up. The words of a short
+// piece
 // ("e") are many, and each of the common ones is in nearly every row: their lists together were read and
 // sorted, tens of times the rows, though the first of them alone held every row left.
 Status NarrowByWords(Query& match, const std::vector<QByteArray>& words, std::vector<qint64>& found,

@@ -125,8 +125,8 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
     Part range;
     qint64 highest = 0; // over every row: the highest row id when the read began
     if (status) {
-        const qint64 end = plan.rows ? qint64(plan.rows->size())
-                                     : (plan.high >= 0 ? plan.high : HighestRowId(db, table));
+        const qint64 end =
+            plan.rows ? qint64(plan.rows->size()) : (plan.high >= 0 ? plan.high : HighestRowId(db, table));
         const qint64 low = plan.rows ? 0 : plan.low;
         highest = end;
         {
@@ -135,7 +135,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
         }
         range.from = low + (end - low) * part / parts;
         range.to = part + 1 == parts && !plan.rows && plan.high < 0 ? std::numeric_limits<qint64>::max()
-                                                                     : low + (end - low) * (part + 1) / parts;
+                                                                    : low + (end - low) * (part + 1) / parts;
         const QByteArray text = plan.sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
             status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
@@ -287,9 +287,9 @@ void ReadKeyOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& sha
         for (int column = 0; column < rowIdColumn; ++column) {
             const int field = plan.keyFields[std::size_t(column)];
             if (table.Field(field).IsText())
-                record.SetValue(field, QString::fromUtf8(
-                                           reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                           sqlite3_column_bytes(statement, column)));
+                record.SetValue(field, QString::fromUtf8(reinterpret_cast<const char*>(
+                                                             sqlite3_column_text(statement, column)),
+                                                         sqlite3_column_bytes(statement, column)));
             else if (table.Field(field).type == FieldType::Real)
                 record.SetValue(field, sqlite3_column_double(statement, column));
             else
@@ -402,10 +402,10 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
                 std::sort(sortedValues.begin(), sortedValues.end());
             }
             sqlite3_stmt* statement = nullptr;
-            const QByteArray sql =
-                (many ? QStringLiteral("SELECT rowid, %2 FROM %1") : QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?"))
-                    .arg(table.TableSql(), table.ColumnSql(field))
-                    .toUtf8();
+            const QByteArray sql = (many ? QStringLiteral("SELECT rowid, %2 FROM %1")
+                                         : QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?"))
+                                       .arg(table.TableSql(), table.ColumnSql(field))
+                                       .toUtf8();
             if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
                 status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -457,8 +457,8 @@ Status WorkerRead::IndexRows(std::optional<std::vector<qint64>>& rows)
                       table_.FilePath());
     Shared shared;
     Status status;
-    cancelled_ = RunOnWorkers(
-        1, [&](int) { rows = NarrowedRows(table_, fragments_, -1, {}, true, status); }, shared, {});
+    cancelled_ = RunOnWorkers(1, [&](int) { rows = NarrowedRows(table_, fragments_, -1, {}, true, status); },
+                              shared, {});
     if (!status || cancelled_)
         rows.reset();
     return status;
@@ -493,13 +493,13 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
     } else if (rowsWith_ || (!fragments_.isEmpty() && !table_.WordIndexFields().empty())) {
         Shared shared;
         Status status;
-        cancelled_ = RunOnWorkers(
-            1,
-            [&](int) {
-                rows = NarrowedRows(table_, fragments_, alsoField_, alsoValues_, key_ >= 0, status, rowsWith_,
-                                    indexRowsKnown_ ? &indexRows_ : nullptr);
-            },
-            shared, {});
+        cancelled_ =
+            RunOnWorkers(1,
+                         [&](int) {
+                             rows = NarrowedRows(table_, fragments_, alsoField_, alsoValues_, key_ >= 0,
+                                                 status, rowsWith_, indexRowsKnown_ ? &indexRows_ : nullptr);
+                         },
+                         shared, {});
         if (!status || cancelled_)
             return status;
         narrowed_ = rows.has_value();

@@ -57,9 +57,9 @@ private slots:
         QTest::newRow("a value read by name") << Use([](Table& table, FileManager&) {
             QVERIFY(!table.Buffer().Value("USR:Disabeld").isValid());
         }) << false;
-        QTest::newRow("a value set by name") << Use([](Table& table, FileManager&) {
-            QVERIFY(!table.Buffer().SetValue("USR:Disabeld", 1));
-        }) << false;
+        QTest::newRow("a value set by name")
+            << Use([](Table& table, FileManager&) { QVERIFY(!table.Buffer().SetValue("USR:Disabeld", 1)); })
+            << false;
         QTest::newRow("an entry bound to a field, when the binding is made")
             << Use([](Table&, FileManager& access) { BindField(access, "USR:Disabeld"); }) << false;
         QTest::newRow("a list column mapped to a field") << Use([this](Table& table, FileManager&) {

@@ -5,6 +5,7 @@
 
 #include "platform/framework/WindowDriver.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
-#include <QApplication>
 
 using namespace jornix;
 using namespace jornix::testing;

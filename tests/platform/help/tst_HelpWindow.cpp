@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QScreen>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -143,14 +143,15 @@ private slots:
     {
         QMainWindow frame;
         const QRect screen = frame.screen()->availableGeometry();
-        frame.setGeometry(screen.x() + screen.width() / 3, screen.y() + screen.height() / 4, screen.width() / 2,
-                          screen.height() / 2);
+        frame.setGeometry(screen.x() + screen.width() / 3, screen.y() + screen.height() / 4,
+                          screen.width() / 2, screen.height() / 2);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QWidget* window = ShowHelp({HelpCommand::DisplayTopic, QStringLiteral("Guide.chm::/tasks.htm"), {}});
         QVERIFY(window);
         const QPoint offset = window->frameGeometry().center() - frame.frameGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
         QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
         window->close();
     }

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QWidget>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 
 // Layouts made in code and print runs driven as the program drives them, with their PDF read back through
 // poppler's tools.

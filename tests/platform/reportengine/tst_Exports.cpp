@@ -618,14 +618,22 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("file");
-        QTest::newRow("PDF") << "PDF" << "contacts.pdf";
-        QTest::newRow("RTF") << "RTF" << "contacts.rtf";
-        QTest::newRow("HTML") << "HTML" << "contacts.htm";
-        QTest::newRow("XML") << "XML" << "contacts.xml";
-        QTest::newRow("XLS") << "XLS" << "contacts.xls";
-        QTest::newRow("TXT") << "TXT" << "contacts.txt";
-        QTest::newRow("BMP") << "PICTURE_BMP" << "contacts.bmp";
-        QTest::newRow("EMF") << "PICTURE_EMF" << "contacts.emf";
+        QTest::newRow("PDF") << "PDF"
+                             << "contacts.pdf";
+        QTest::newRow("RTF") << "RTF"
+                             << "contacts.rtf";
+        QTest::newRow("HTML") << "HTML"
+                              << "contacts.htm";
+        QTest::newRow("XML") << "XML"
+                             << "contacts.xml";
+        QTest::newRow("XLS") << "XLS"
+                             << "contacts.xls";
+        QTest::newRow("TXT") << "TXT"
+                             << "contacts.txt";
+        QTest::newRow("BMP") << "PICTURE_BMP"
+                             << "contacts.bmp";
+        QTest::newRow("EMF") << "PICTURE_EMF"
+                             << "contacts.emf";
     }
 
     void aFullDiskKeepsTheOldFile()

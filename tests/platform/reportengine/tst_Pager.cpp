@@ -48,8 +48,9 @@ ReportLayout ListLayout()
     table.table.dataLines = {Line({"Rec.Name", "Rec.Note"})};
     table.table.footerLines = {Line({"\"End of list\""})};
     layout.Layer(LayoutLayer::EveryPage).push_back(table);
-    layout.Layer(LayoutLayer::EveryPage).push_back(
-        TextObject(QRectF(0, 265, 190, 6), {"\"Page \" & Str$(Page()) & \" of \" & Str$(LastPage())"}));
+    layout.Layer(LayoutLayer::EveryPage)
+        .push_back(
+            TextObject(QRectF(0, 265, 190, 6), {"\"Page \" & Str$(Page()) & \" of \" & Str$(LastPage())"}));
     return layout;
 }
 
@@ -83,7 +84,8 @@ private slots:
         for (int record = 1; record <= 250; ++record) {
             const QString letter = QString(QChar('A' + (record - 1) / 25));
             engine.LlDefineFieldExtA(job, "Rec.Letter", letter, ReportItemType::Text, 0);
-            engine.LlDefineFieldExtA(job, "Rec.Name", letter + "-Record " + Number(record), ReportItemType::Text, 0);
+            engine.LlDefineFieldExtA(job, "Rec.Name", letter + "-Record " + Number(record),
+                                     ReportItemType::Text, 0);
             engine.LlDefineFieldExtA(job, "Rec.Note", "note", ReportItemType::Text, 0);
             overflows += PrintListRecord(engine, job);
             QCOMPARE(engine.LlPrintSetBoxTextA(job, "Printing...", record * 100 / 250), Ok);
@@ -132,8 +134,7 @@ private slots:
             LayoutObject text = TextObject(QRectF(0, 20, 190, 100), {"Rec.Note"});
             text.continuesOnNextPage = true;
             layout.Layer(LayoutLayer::EveryPage) = {
-                TextObject(QRectF(0, 0, 190, 8), {"\"Card of \" & Rec.Name"}, "Flags.PageOverFlow = 0"),
-                text,
+                TextObject(QRectF(0, 0, 190, 8), {"\"Card of \" & Rec.Name"}, "Flags.PageOverFlow = 0"), text,
                 TextObject(QRectF(0, 130, 190, 8), {"\"Sheet \" & Str$(Flags.PageOverFlow)"})};
         }
         const QString file = QString("tall%1").arg(projectType);
@@ -187,8 +188,10 @@ private slots:
     void layersPrintOnTheirPages()
     {
         ReportLayout layout = ListLayout();
-        layout.Layer(LayoutLayer::CoverPage).push_back(TextObject(QRectF(0, 100, 190, 10), {"\"Cover sheet\""}));
-        layout.Layer(LayoutLayer::FirstPage).push_back(TextObject(QRectF(0, 258, 100, 6), {"\"First of the list\""}));
+        layout.Layer(LayoutLayer::CoverPage)
+            .push_back(TextObject(QRectF(0, 100, 190, 10), {"\"Cover sheet\""}));
+        layout.Layer(LayoutLayer::FirstPage)
+            .push_back(TextObject(QRectF(0, 258, 100, 6), {"\"First of the list\""}));
         layout.Layer(LayoutLayer::FollowingPages)
             .push_back(TextObject(QRectF(0, 258, 100, 6), {"\"Continued from \" & Str$(Page() - 1)"}));
         Write(layout, Path("layers.rpt"));
@@ -282,7 +285,8 @@ private slots:
         ReportLayout layout;
         layout.projectType = ProjectType::Label;
         layout.labels = {5, 2, 100, 55, 5, 10, 95, 50};
-        layout.Layer(LayoutLayer::EveryPage).push_back(TextObject(QRectF(5, 5, 80, 8), {"\"Label \" & Rec.Num"}));
+        layout.Layer(LayoutLayer::EveryPage)
+            .push_back(TextObject(QRectF(5, 5, 80, 8), {"\"Label \" & Rec.Num"}));
         Write(layout, Path("labels.lbl"));
         ReportJobs engine;
         const int job = engine.LlJobOpen(1);
@@ -388,8 +392,9 @@ private slots:
         barcode.frame = QRectF(0, 50, 60, 20);
         barcode.symbology = "EAN13";
         barcode.barcodeFormula = "\"not digits\"";
-        layout.Layer(LayoutLayer::EveryPage) = {missing, broken, byItem, barcode,
-                                                TextObject(QRectF(0, 80, 190, 8), {"\"The rest of the page\""})};
+        layout.Layer(LayoutLayer::EveryPage) = {
+            missing, broken, byItem, barcode,
+            TextObject(QRectF(0, 80, 190, 8), {"\"The rest of the page\""})};
         Write(layout, Path("pictures.rpt"));
         ReportJobs engine;
         const int job = StartPdf(engine, 3, Path("pictures.rpt"), folder_.path(), "pictures.pdf");

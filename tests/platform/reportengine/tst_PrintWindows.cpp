@@ -1,9 +1,9 @@
 #include "platform/reportengine/Barcode.h"
 #include "platform/reportengine/PagePainter.h"
 #include "platform/reportengine/PreviewWindow.h"
+#include "platform/reportengine/PrinterOutput.h"
 #include "platform/reportengine/PrintOptionsDialog.h"
 #include "platform/reportengine/PrintRun.h"
-#include "platform/reportengine/PrinterOutput.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/ShellOpen.h"
 
@@ -56,7 +56,8 @@ void PrintRecords(ReportJobs& engine, int job, int records)
 {
     engine.LlPrint(job);
     for (int record = 1; record <= records; ++record) {
-        engine.LlDefineFieldExtA(job, "Rec.Name", QString("Task number %1").arg(record), ReportItemType::Text, 0);
+        engine.LlDefineFieldExtA(job, "Rec.Name", QString("Task number %1").arg(record), ReportItemType::Text,
+                                 0);
         engine.LlDefineFieldExtA(job, "Rec.Due", "12/24/2026", ReportItemType::Text, 0);
         PrintListRecord(engine, job);
         if (engine.LlPrintSetBoxTextA(job, "Printing...", record * 100 / records) == Cancelled)
@@ -217,7 +218,8 @@ private slots:
         QTest::addColumn<bool>("pdfWritten");
         QTest::newRow("export confirmed") << 0x800 << "PDF" << true << "PDF" << true << Ok << true;
         QTest::newRow("export cancelled") << 0x800 << "PDF" << true << "PDF" << false << Cancelled << false;
-        QTest::newRow("export turned into a preview") << 0x800 << "PDF" << true << "PRV" << true << Ok << false;
+        QTest::newRow("export turned into a preview")
+            << 0x800 << "PDF" << true << "PRV" << true << Ok << false;
         QTest::newRow("preview offers no output") << 0x200 << "" << false << "" << true << Ok << false;
     }
 
@@ -277,9 +279,10 @@ private slots:
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("pageSize");
         QTest::addColumn<int>("copies");
-        QTest::newRow("none: the layout's paper") << "" << "595 x 842 pts (A4)" << 1;
-        QTest::newRow("A5 landscape, three copies")
-            << "Paper=A5\nOrientation=Landscape\nCopies=3\n" << "595 x 420 pts (A5)" << 3;
+        QTest::newRow("none: the layout's paper") << ""
+                                                  << "595 x 842 pts (A4)" << 1;
+        QTest::newRow("A5 landscape, three copies") << "Paper=A5\nOrientation=Landscape\nCopies=3\n"
+                                                    << "595 x 420 pts (A5)" << 3;
     }
 
     void thePrinterTakesTheLayoutsSettings()
@@ -341,11 +344,16 @@ private slots:
         QTest::addColumn<QString>("symbology");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("drawn");
-        QTest::newRow("Code 128") << "Code128" << "Jornix 42" << true;
-        QTest::newRow("EAN-13") << "EAN-13" << "401234567890" << true;
-        QTest::newRow("QR code") << "QR" << "https://example.org" << true;
-        QTest::newRow("EAN-13 refuses letters") << "EAN13" << "ABC" << false;
-        QTest::newRow("unknown symbology") << "Morse" << "123" << false;
+        QTest::newRow("Code 128") << "Code128"
+                                  << "Jornix 42" << true;
+        QTest::newRow("EAN-13") << "EAN-13"
+                                << "401234567890" << true;
+        QTest::newRow("QR code") << "QR"
+                                 << "https://example.org" << true;
+        QTest::newRow("EAN-13 refuses letters") << "EAN13"
+                                                << "ABC" << false;
+        QTest::newRow("unknown symbology") << "Morse"
+                                           << "123" << false;
     }
 
     void barcodesDrawOrShowAnEmptyFrame()
@@ -356,7 +364,8 @@ private slots:
         QString error;
         QImage probe(10, 10, QImage::Format_RGB32);
         QPainter probePainter(&probe);
-        QCOMPARE(DrawBarcode(probePainter, QRectF(0, 0, 10, 10), value, symbology, true, Qt::black, &error), drawn);
+        QCOMPARE(DrawBarcode(probePainter, QRectF(0, 0, 10, 10), value, symbology, true, Qt::black, &error),
+                 drawn);
         QCOMPARE(error.isEmpty(), drawn);
 
         // On a page, at 10 dots per millimetre: the symbol, or the empty frame where it belongs.

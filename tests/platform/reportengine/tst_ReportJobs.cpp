@@ -203,7 +203,8 @@ private slots:
         QCOMPARE(engine.LlGetOptionStringA(job, ReportOptionString::FilesWritten, files, 10240), Ok);
         QCOMPARE(files, QStringLiteral("/out/report.jpg;/out/2.jpg"));
         QCOMPARE(engine.LlSetOptionStringA(job, ReportOptionString::FilesWritten, "x"), BadParameter);
-        QCOMPARE(engine.LlPreviewDisplayA(job, Layout("jx_1"), "", nullptr), NotPrinting); // a file has no preview
+        QCOMPARE(engine.LlPreviewDisplayA(job, Layout("jx_1"), "", nullptr),
+                 NotPrinting); // a file has no preview
         QCOMPARE(engine.LlPreviewDeleteFilesA(job, Layout("jx_1"), ""), Ok);
         QCOMPARE(engine.LlJobClose(job), Ok);
     }

@@ -10,7 +10,11 @@ namespace {
 // Far below the 64th of a pixel the shaper measures in, far above the rounding of millimetres to pixels.
 constexpr double Hair = 1e-6;
 
-enum class Expect { Whole, Broken };
+enum class Expect
+{
+    Whole,
+    Broken
+};
 
 QString WithoutSpaces(QString text)
 {
@@ -94,10 +98,10 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("fits") << QStringLiteral("Task number 4321 of the list") << 80.0
                               << QStringList{"Task number 4321 of the list"};
-        QTest::newRow("fits, padded") << Padded(QStringLiteral("admin"), 3) << 40.0
-                                      << QStringList{Padded(QStringLiteral("admin"), 3)};
-        QTest::newRow("padding overruns") << Padded(QStringLiteral("Task number 4321 of the list"), 230) << 76.0
-                                          << QStringList{"Task number 4321 of the list"};
+        QTest::newRow("fits, padded")
+            << Padded(QStringLiteral("admin"), 3) << 40.0 << QStringList{Padded(QStringLiteral("admin"), 3)};
+        QTest::newRow("padding overruns") << Padded(QStringLiteral("Task number 4321 of the list"), 230)
+                                          << 76.0 << QStringList{"Task number 4321 of the list"};
     }
 
     void textsThatPlainlyFitOrOverrunAreNotShaped()

@@ -258,10 +258,11 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("pictureInFile");
-        const std::tuple<const char*, int, const char*> formats[] = {{"RTF", TextFormat::Rtf, "rtf"},
-                                                                     {"own format", TextFormat::OwnFormat, "tx"},
-                                                                     {"HTML", TextFormat::Html, "html"},
-                                                                     {"text", TextFormat::PlainText, "txt"}};
+        const std::tuple<const char*, int, const char*> formats[] = {
+            {"RTF", TextFormat::Rtf, "rtf"},
+            {"own format", TextFormat::OwnFormat, "tx"},
+            {"HTML", TextFormat::Html, "html"},
+            {"text", TextFormat::PlainText, "txt"}};
         for (const auto& [name, format, suffix] : formats) {
             QTest::newRow(qPrintable(QStringLiteral("%1: load, then insert").arg(name)))
                 << format << suffix << false;
@@ -337,7 +338,8 @@ private slots:
         if (insertion != QLatin1String("empty"))
             QTest::keyClicks(&control, QStringLiteral("See "));
         if (insertion == QLatin1String("picture") || insertion == QLatin1String("reloaded")) {
-            QVERIFY(control.InsertImageFile(writePicture(pictures.path(), QStringLiteral("red.png"), Qt::red), {}));
+            QVERIFY(control.InsertImageFile(writePicture(pictures.path(), QStringLiteral("red.png"), Qt::red),
+                                            {}));
             if (insertion == QLatin1String("reloaded")) {
                 const Conversion saved = control.Save(TextFormat::OwnFormat, false);
                 QVERIFY(control.Load(saved.bytes, TextFormat::OwnFormat));
@@ -407,10 +409,14 @@ private slots:
         QTest::addColumn<QString>("cellText"); // the text of the cell left
         const int none = 0, shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier);
         QTest::newRow("Tab: the next cell") << 0 << 0 << int(Qt::Key_Tab) << none << 0 << 1 << 2 << "a";
-        QTest::newRow("Tab at a row's end: the next row") << 0 << 1 << int(Qt::Key_Tab) << none << 1 << 0 << 2 << "b";
-        QTest::newRow("Tab in the last cell adds a row") << 1 << 1 << int(Qt::Key_Tab) << none << 2 << 0 << 3 << "d";
-        QTest::newRow("Shift+Tab: the cell before") << 1 << 0 << int(Qt::Key_Backtab) << shift << 0 << 1 << 2 << "c";
-        QTest::newRow("Shift+Tab in the first cell stays") << 0 << 0 << int(Qt::Key_Backtab) << shift << 0 << 0 << 2 << "a";
+        QTest::newRow("Tab at a row's end: the next row")
+            << 0 << 1 << int(Qt::Key_Tab) << none << 1 << 0 << 2 << "b";
+        QTest::newRow("Tab in the last cell adds a row")
+            << 1 << 1 << int(Qt::Key_Tab) << none << 2 << 0 << 3 << "d";
+        QTest::newRow("Shift+Tab: the cell before")
+            << 1 << 0 << int(Qt::Key_Backtab) << shift << 0 << 1 << 2 << "c";
+        QTest::newRow("Shift+Tab in the first cell stays")
+            << 0 << 0 << int(Qt::Key_Backtab) << shift << 0 << 0 << 2 << "a";
         QTest::newRow("Ctrl+Tab types a tab") << 0 << 0 << int(Qt::Key_Tab) << ctrl << 0 << 0 << 2 << "\ta";
     }
     void tabMovesBetweenTheCellsOfATable()

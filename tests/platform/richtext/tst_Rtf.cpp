@@ -193,7 +193,8 @@ private slots:
     void tableWidthsFromOutsideAreBounded_data()
     {
         QTest::addColumn<QByteArray>("cells");
-        QTest::newRow("a boundary beyond every int") << QByteArray("\\cellx2999999999000\\cellx2999999999000");
+        QTest::newRow("a boundary beyond every int")
+            << QByteArray("\\cellx2999999999000\\cellx2999999999000");
         QTest::newRow("the largest int, twice") << QByteArray("\\cellx2147483647\\cellx2147483647");
         QTest::newRow("a small one, then the largest")
             << QByteArray("\\cellx100\\cellx2147483647\\cellx2147483647");

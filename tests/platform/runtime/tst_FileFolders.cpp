@@ -67,13 +67,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("start"); // relative to the home
-        QTest::newRow("pictures") << int(FileKind::Pictures) << "" << "Bilder";
-        QTest::newRow("documents") << int(FileKind::Documents) << "" << "Dokumente";
-        QTest::newRow("voice messages") << int(FileKind::Music) << "" << "Musik";
-        QTest::newRow("a default name") << int(FileKind::Documents) << "report.pdf" << "Dokumente/report.pdf";
+        QTest::newRow("pictures") << int(FileKind::Pictures) << ""
+                                  << "Bilder";
+        QTest::newRow("documents") << int(FileKind::Documents) << ""
+                                   << "Dokumente";
+        QTest::newRow("voice messages") << int(FileKind::Music) << ""
+                                        << "Musik";
+        QTest::newRow("a default name") << int(FileKind::Documents) << "report.pdf"
+                                        << "Dokumente/report.pdf";
         QTest::newRow("a file with its folder") << int(FileKind::Documents) << "/srv/letters/june.tx"
                                                 << "/srv/letters/june.tx";
-        QTest::newRow("no kind: where the caller says") << int(FileKind::Any) << "report.pdf" << "report.pdf";
+        QTest::newRow("no kind: where the caller says") << int(FileKind::Any) << "report.pdf"
+                                                        << "report.pdf";
     }
     void aDialogStartsInTheUsersFolderOfItsKind()
     {

@@ -100,8 +100,8 @@ private slots:
         QVERIFY2(errors.contains(message), qPrintable(errors));
     }
 
-    // The installed program goes on after a misuse: each fault is told once, and the scheduler never spins while the
-    // loop runs on the thread's stack.
+    // The installed program goes on after a misuse: each fault is told once, and the scheduler never spins
+    // while the loop runs on the thread's stack.
     void aReleaseBuildTellsANestedLoopOnceAndNeverSpins()
     {
         QProcess child;

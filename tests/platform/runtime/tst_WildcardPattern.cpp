@@ -56,8 +56,8 @@ private slots:
         QTest::newRow("star alone") << "***" << anyCase << "" << true;
         QTest::newRow("empty text") << "*a*" << anyCase << "" << false;
         const QString longWord(1020, QLatin1Char('x'));
-        QTest::newRow("1022-character pattern") << "*" + longWord + "*" << anyCase << "<" + longWord + ">"
-                                                << true;
+        QTest::newRow("1022-character pattern")
+            << "*" + longWord + "*" << anyCase << "<" + longWord + ">" << true;
         QTest::newRow("1022-character pattern, one short")
             << "*" + longWord + "*" << anyCase << QString(1019, QLatin1Char('x')) << false;
         QTest::newRow("long piece with a question mark")

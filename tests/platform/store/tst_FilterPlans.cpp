@@ -300,8 +300,7 @@ private slots:
         } else {
             for (int number = 1; number <= Rows; ++number)
                 expected << number;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [](int a, int b) { return a % 97 > b % 97; });
+            std::stable_sort(expected.begin(), expected.end(), [](int a, int b) { return a % 97 > b % 97; });
         }
         QCOMPARE(Numbers(rows), expected.mid(0, PageRows));
     }

@@ -183,7 +183,8 @@ private slots:
             Transaction transaction(people);
             QVERIFY(transaction.Begin());
             turns.Pass(1);
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("waits while it holds a write transaction"));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("waits while it holds a write transaction"));
             turns.WaitFor(2);
             QVERIFY(transaction.Commit());
             people.Close();

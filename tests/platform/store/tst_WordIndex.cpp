@@ -645,15 +645,19 @@ private slots:
     void aPieceReadsItsWordsUntilTheyHoldEveryRowLeft_data()
     {
         QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("everyTenth"); // the body of every tenth row; the others "meeting went well"
-        QTest::addColumn<int>("rows");           // given by the index
-        QTest::addColumn<int>("wordRows");       // of the words' lists read
+        QTest::addColumn<QString>(
+            "everyTenth");                 // the body of every tenth row; the others "meeting went well"
+        QTest::addColumn<int>("rows");     // given by the index
+        QTest::addColumn<int>("wordRows"); // of the words' lists read
         // "quota" (300 rows) narrows first; "meeting", "went" and "well" each hold all of them.
-        QTest::newRow("the first word holds every row") << "*e*q*" << "meeting went well" << 300 << 600;
+        QTest::newRow("the first word holds every row") << "*e*q*"
+                                                        << "meeting went well" << 300 << 600;
         // Every tenth row holds no word with "e": every word of the piece is read, the rows narrowed.
-        QTest::newRow("no word holds the rows left") << "*e*q*" << "a dog" << 270 << 300 + 4 * 270;
+        QTest::newRow("no word holds the rows left") << "*e*q*"
+                                                     << "a dog" << 270 << 300 + 4 * 270;
         // "budget" (270 rows) narrows first, and holds every row of "et" left.
-        QTest::newRow("a wildcard within a word") << "*bud*et*" << "a dog" << 270 << 270 + 270;
+        QTest::newRow("a wildcard within a word") << "*bud*et*"
+                                                  << "a dog" << 270 << 270 + 270;
     }
     void aPieceReadsItsWordsUntilTheyHoldEveryRowLeft()
     {
