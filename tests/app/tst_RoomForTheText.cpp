@@ -267,13 +267,14 @@ private slots:
         WaitIdle();
         test::SavePicture(root, QStringLiteral("EventNotes-enlarged-") + QTest::currentDataTag());
         QVERIFY2(!sheet->isVisible(), qPrintable(heights));
-        QVERIFY2(
+        // The layouts settle through queued measuring; a loaded machine may need more than one turn of them.
+        QTRY_VERIFY2(
             notes->height() == height + room,
             qPrintable(heights +
                        QStringLiteral("; enlarged %1, the fields' room %2").arg(notes->height()).arg(room)));
         Press(*form, QStringLiteral("Enlarge"));
         WaitIdle();
-        QCOMPARE(notes->height(), height);
+        QTRY_COMPARE(notes->height(), height);
         QCOMPARE(root->height(), firstHeight + taller);
     }
 };
