@@ -188,7 +188,14 @@ private:
     friend struct StoreThreadState;
     Status RemakeOrderKeys(RecordFile& file) const;
     Table& AddField(const QString& name, FieldType type, int width);
-    struct KeyMatch;
+    // The condition "every component equals the record's value" of a key, with its values; blank tells
+    // whether the record is left out of an Opt key.
+    struct KeyMatch
+    {
+        QString sql;
+        QVariantList values;
+        bool blank = true;
+    };
     KeyMatch MatchKey(int key, const Record& record) const;
     Status ReadRowInto(qint64 rowId, Record& record); // the stored row's values, blobs with them
     TableThreadState& State() const;
