@@ -680,10 +680,10 @@ private slots:
         }
         const WildcardPattern match(pattern, WildcardPattern::Wildcard | WildcardPattern::IgnoreCase);
         Status status;
-        ReadTally::Take();
+        ReadTally reads;
         const auto candidates = WordIndex::Candidates(diary.entries.File()->Handle(), diary.entries,
                                                       match.Fragments(), 1000, status);
-        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        const std::map<QString, ReadTally::Counts> tally = reads.Take();
         QVERIFY2(status.Ok(), qPrintable(status.Message()));
         QVERIFY(candidates);
         QCOMPARE(int(candidates->size()), rows);
