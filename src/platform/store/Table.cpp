@@ -1,12 +1,10 @@
 #include "platform/store/Table.h"
 
 #include "platform/runtime/TextFromOutside.h"
-#include "platform/store/Catalogue.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/TableThreadState.h"
 #include "platform/store/TextValues.h"
-#include "platform/store/WordIndex.h"
 
 namespace jornix {
 namespace {
@@ -17,7 +15,18 @@ quint64 NextTableId()
     return ++next;
 }
 
+Table::FileOpened& AnyFileOpened()
+{
+    static Table::FileOpened opened;
+    return opened;
+}
+
 } // namespace
+
+void Table::SetAnyFileOpened(FileOpened opened)
+{
+    AnyFileOpened() = std::move(opened);
+}
 
 Table::Table(Catalogue& catalogue, QString prefix, QString fileName, QString tableName, int fileAttributes)
     : catalogue_(catalogue), id_(NextTableId()), prefix_(std::move(prefix)), fileName_(std::move(fileName)),
@@ -86,13 +95,8 @@ Status Table::Open()
             return status;
         }
         ++threadHolds_;
-        RemoveAbandonedPrimedRows();
-        // The word indexes of the file's tables that are not yet whole are brought up to date.
-        for (int index = 0; index < catalogue_.TableCount(); ++index) {
-            Table& other = catalogue_.TableAt(index);
-            if (other.path_ == path_ && !other.wordIndex_.empty())
-                WordIndex::CatchUp(*file_, other);
-        }
+        if (const FileOpened& any = AnyFileOpened())
+            any(*this);
         if (fileOpened_)
             fileOpened_(*this);
         return {};

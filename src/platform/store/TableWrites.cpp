@@ -195,7 +195,7 @@ Status Table::PrimedRows(std::vector<std::pair<qint64, QString>>& rows)
 
 void Table::RemoveAbandonedPrimedRows()
 {
-    if (AutoNumberKey() < 0 || file_->ReadOnly())
+    if (AutoNumberKey() < 0 || !file_ || file_->ReadOnly())
         return;
     std::vector<std::pair<qint64, QString>> rows;
     // A file that keeps no marks (made without its numbering tables) has nothing to remove.

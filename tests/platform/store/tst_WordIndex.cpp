@@ -1,3 +1,4 @@
+#include "CatchUpsAtOpen.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
@@ -310,6 +311,8 @@ class WordIndexTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The files open as the program's do, with the catch-ups that fill their word indexes.
+        test::AttachCatchUpsAtOpen();
         diary_ = std::make_unique<Diary>(folder_.path(), true);
         Diary& diary = *diary_;
         QVERIFY(diary.entries.Open());
