@@ -5,6 +5,7 @@
 #include "core/RelationObject.h"
 #include "core/Tables.h"
 #include "platform/store/Catalogue.h"
+#include "platform/store/CatchUpsAtOpen.h"
 #include "platform/store/Record.h"
 
 namespace jornix {
@@ -204,6 +205,9 @@ const Entry Entries[] = {
 void InitDataLayer()
 {
     SetOwnerPassword(QString::fromLatin1(OwnerPassword), QByteArray(OwnerKeySalt));
+    // Every file the program opens first takes up what other copies left: the primed rows of copies that
+    // ended with a form open, the fill of word indexes cut short.
+    Table::SetAnyFileOpened(&CatchUpsAtOpen::Run);
     for (const Entry& entry : Entries)
         entry.relationsReference = &entry.relations;
     for (const Entry& entry : Entries)

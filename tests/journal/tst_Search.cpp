@@ -387,6 +387,7 @@ private slots:
     }
     void aSearchReadsOnlyWhatTheWordIndexesLeave()
     {
+        ReadTally reads; // counts the reads of the test
         QFETCH(QString, text);
         QFETCH(bool, matchCase);
         QFETCH(int, found);
@@ -405,10 +406,10 @@ private slots:
         criteria.mode = WildcardPattern::Wildcard | (matchCase ? 0 : WildcardPattern::IgnoreCase);
         criteria.includeNotes = true;
         criteria.user = Me;
-        ReadTally::Take();
+        reads.Take();
         LogEventSearch search;
         QVERIFY(search.Run(criteria).Ok());
-        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        const std::map<QString, ReadTally::Counts> tally = reads.Take();
         const auto rows = [&](const char* table) {
             const auto counts = tally.find(QString::fromLatin1(table));
             return counts == tally.end() ? 0 : int(counts->second.rows);
@@ -443,6 +444,7 @@ private slots:
     }
     void theFirstScreenComesBeforeTheSearchEnds()
     {
+        ReadTally reads; // counts the reads of the test
         QFETCH(QString, text);
         QFETCH(bool, matchCase);
         QFETCH(bool, early);
@@ -466,9 +468,9 @@ private slots:
         search.SetFirstScreen(FirstScreen, [&](const std::vector<qint64>& found) {
             QVERIFY(shown.empty());
             shown = found;
-            readWhenShown = rowsRead(ReadTally::Take());
+            readWhenShown = rowsRead(reads.Take());
         });
-        ReadTally::Take();
+        reads.Take();
         QVERIFY(search.Run(criteria, [&](const ReadProgress&) { return !(cancel && !shown.empty()); }).Ok());
         QCOMPARE(search.Cancelled(), cancel);
         if (!early) {
@@ -479,7 +481,7 @@ private slots:
         QVERIFY(search.Found().size() >= shown.size());
         QVERIFY(std::equal(shown.begin(), shown.end(), search.Found().begin()));
         if (!cancel)
-            QVERIFY2(rowsRead(ReadTally::Take()) > 0, "the rest is read after the first screen");
+            QVERIFY2(rowsRead(reads.Take()) > 0, "the rest is read after the first screen");
     }
 
     // Where the indexes leave many events, the first screen comes out of the first events in record order
@@ -500,6 +502,7 @@ private slots:
     }
     void theFirstScreenComesFromTheFirstEvents()
     {
+        ReadTally reads; // counts the reads of the test
         QFETCH(QString, text);
         QFETCH(bool, matchCase);
         QFETCH(int, logType);
@@ -525,15 +528,15 @@ private slots:
             QVERIFY(shown.empty());
             shown = found;
             readWhenShown = 0;
-            const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+            const std::map<QString, ReadTally::Counts> tally = reads.Take();
             addWordsRead(tally);
             for (const auto& [table, counts] : tally)
                 if (table == QLatin1String("LogFile") || table == QLatin1String("LogText"))
                     readWhenShown += counts.rows + counts.keyEntries;
         });
-        ReadTally::Take();
+        reads.Take();
         QVERIFY(search.Run(criteria).Ok());
-        addWordsRead(ReadTally::Take());
+        addWordsRead(reads.Take());
         if (mostRead < 0) {
             QVERIFY(shown.empty());
             QVERIFY(search.Found().empty());
@@ -548,7 +551,7 @@ private slots:
         // The indexes are looked up once: the search reads on from the rows that the first screen found.
         const std::map<QString, qint64> firstScreenWords = wordsRead;
         wordsRead.clear();
-        addWordsRead(ReadTally::Take());
+        addWordsRead(reads.Take());
         QCOMPARE(firstScreenWords, wordsRead);
     }
 
@@ -570,6 +573,7 @@ private slots:
     }
     void theFirstScreenReadsOnlyTheEventsFound()
     {
+        ReadTally reads; // counts the reads of the test
         QFETCH(QString, text);
         QFETCH(bool, matchCase);
         QFETCH(int, fromDay);
@@ -589,9 +593,9 @@ private slots:
         Tick(*search, QStringLiteral("SRCH:MatchCase"), matchCase);
         if (fromDay >= 0)
             Type(*search, QStringLiteral("SRCH:SDate"), DateText(first.addDays(fromDay)));
-        ReadTally::Take();
+        reads.Take();
         Find(*search, text);
-        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        const std::map<QString, ReadTally::Counts> tally = reads.Take();
         const auto counts = tally.find(QStringLiteral("LogFile"));
         const qint64 pageRows = counts == tally.end() ? 0 : counts->second.pageRows;
         const QStringList rows = test::Descriptions(*search);

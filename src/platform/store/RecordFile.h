@@ -2,7 +2,9 @@
 
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/store/Layout.h"
+#include "platform/store/Statement.h"
 #include "platform/store/StoreStatus.h"
+#include "platform/store/WriteScope.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,47 +17,11 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace jornix {
 
 class FileCheck;
 class Table;
-
-// Binds a value by its type (from 1): numbers, texts as UTF-8, bytes, and an invalid value as NULL.
-void BindValue(sqlite3_stmt* statement, int index, const QVariant& value);
-// The value of a result column (from 0) by its stored type: integer, real, text, bytes, or invalid for NULL.
-QVariant ColumnValue(sqlite3_stmt* statement, int column);
-
-// A prepared statement taken from a file's cache; reset when it goes out of scope, so that no statement
-// stays open beyond the operation that used it.
-class Statement
-{
-public:
-    Statement() = default;
-    // An owned statement is finalised when done; a cached one is only reset for its next use.
-    explicit Statement(sqlite3_stmt* statement, bool owned = false) : statement_(statement), owned_(owned) {}
-    Statement(Statement&& other) noexcept : statement_(other.statement_), owned_(other.owned_)
-    {
-        other.statement_ = nullptr;
-    }
-    Statement(const Statement&) = delete;
-    ~Statement();
-
-    explicit operator bool() const { return statement_ != nullptr; }
-    sqlite3_stmt* Handle() const { return statement_; }
-    void Bind(int index, const QVariant& value); // from 1
-    int Step();                                  // an SQLite result code
-    void Reset();                                // done with it before the end of its scope
-    // Binds the values in their order (from 1) and steps once: an SQLite result code.
-    int BindAndStep(const QVariantList& values);
-    qint64 Int64(int column) const;
-    QVariant Column(int column) const; // by the column's stored type
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-    bool owned_ = false;
-};
 
 // One record file: an SQLCipher database shared by every thread and every table it holds.
 class RecordFile
@@ -160,6 +126,9 @@ private:
     // its schema or a table's first or last pages do not read (CheckWhole).
     Status CheckUsable() const;
     Status CheckWhole();
+    void EndFullCheck(); // at the close: a check cut short starts again at the next open
+    // A read at open tried again while another copy's commit shuts it out (SQLITE_BUSY, SQLITE_LOCKED).
+    static int ReadWhenUnlocked(const std::function<int()>& read);
     static bool IsDamage(int result);
     Status Damaged(const QString& detail) const;
     static Status Damaged(const QString& path, const QString& detail);
@@ -211,22 +180,6 @@ private:
     QHash<QString, qint64> nextRowIds_;
     void FinalizeStatements();
     void MakeRoomInCache();
-};
-
-// A write that runs in the thread's open transaction or, when there is none, in a transaction of its own.
-class WriteScope
-{
-public:
-    explicit WriteScope(RecordFile& file);
-    ~WriteScope(); // rolls back an own transaction that was not committed
-    const Status& Started() const { return status_; }
-    Status Commit();
-
-private:
-    RecordFile& file_;
-    Status status_;
-    bool own_ = false;
-    bool done_ = false;
 };
 
 } // namespace jornix

@@ -93,7 +93,8 @@ public:
     const QString& FilePath() const { return path_; }
 
     // Opening, counted per thread. A missing file is created with all its tables when the table has the
-    // Create attribute, never otherwise.
+    // Create attribute, never otherwise. An open only opens: what must follow the file's open is attached
+    // to it (SetAnyFileOpened, SetFileOpened).
     Status Open();
     void Close();
     int OpenCount() const;   // of the running thread
@@ -128,10 +129,14 @@ public:
     Status Delete(const Record& read);
     // The insert of a primed record: the row that holds the record's number while its form is open. It is
     // marked as this process's until it is updated or deleted; a mark whose process has ended (killed,
-    // crashed) is removed with its row when the table is next opened, so the row never becomes a record.
+    // crashed) is removed with its row by RemoveAbandonedPrimedRows, which a program runs when the table is
+    // next opened (CatchUpsAtOpen), so the row never becomes a record.
     Status InsertPrimed();
     // The rows marked as primed, with the processes that hold them (ProcessOwner).
     Status PrimedRows(std::vector<std::pair<qint64, QString>>& rows);
+    // Deletes the primed rows, and their marks, of processes that have ended (ProcessOwner::MayBeRunning);
+    // the table must be open. A failure leaves a row to the next call.
+    void RemoveAbandonedPrimedRows();
     // The next record number for the auto-numbered key: one above the highest ever given in this table,
     // so that numbers of deleted records are never given again. A record written with a number of its own
     // above that highest raises it in the same transaction.
@@ -148,6 +153,9 @@ public:
     // after every thread had closed it), to bring derived data up to date; its failure fails no open.
     using FileOpened = std::function<void(Table& table)>;
     void SetFileOpened(FileOpened opened) { fileOpened_ = std::move(opened); }
+    // The same for every table of every catalogue, called before the table's own: the work a program
+    // attaches to every open (CatchUpsAtOpen), set at its start. Empty by default.
+    static void SetAnyFileOpened(FileOpened opened);
 
     // SQL pieces, shared with views and expressions.
     QString TableSql() const;           // quoted table name
@@ -188,7 +196,14 @@ private:
     friend struct StoreThreadState;
     Status RemakeOrderKeys(RecordFile& file) const;
     Table& AddField(const QString& name, FieldType type, int width);
-    struct KeyMatch;
+    // The condition "every component equals the record's value" of a key, with its values; blank tells
+    // whether the record is left out of an Opt key.
+    struct KeyMatch
+    {
+        QString sql;
+        QVariantList values;
+        bool blank = true;
+    };
     KeyMatch MatchKey(int key, const Record& record) const;
     Status ReadRowInto(qint64 rowId, Record& record); // the stored row's values, blobs with them
     TableThreadState& State() const;
@@ -199,9 +214,8 @@ private:
     Status WriteRow(bool insert, const QStringList& columns, QVariantList values, qint64& row);
     Status DeleteRow(const Record* read);
     Status CheckStillAsRead(qint64 row, const Record& read);
-    Status MarkPrimed(qint64 row);   // within the running write
-    Status UnmarkPrimed(qint64 row); // within the running write
-    void RemoveAbandonedPrimedRows();
+    Status MarkPrimed(qint64 row);           // within the running write
+    Status UnmarkPrimed(qint64 row);         // within the running write
     Status KeepHighestNumber(qint64 number); // within the running write
 
     Catalogue& catalogue_;

@@ -1,3 +1,4 @@
+#include "CatchUpsAtOpen.h"
 #include "platform/store/ProcessOwner.h"
 #include "platform/store/TestCatalogue.h"
 #include "platform/store/View.h"
@@ -93,6 +94,9 @@ class PrimedRowsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The tables open as the program's do, with the catch-ups that remove the rows of ended copies.
+    void initTestCase() { AttachCatchUpsAtOpen(); }
+
     // A form cut short by the end of its process leaves a primed row; the next start removes it before any
     // list can show it. The next record takes the number after it: numbers once given are never given again.
     void theRowOfAFormCutShortIsGoneAtTheNextStart()

@@ -1,3 +1,4 @@
+#include "CatchUpsAtOpen.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
@@ -310,6 +311,8 @@ class WordIndexTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The files open as the program's do, with the catch-ups that fill their word indexes.
+        test::AttachCatchUpsAtOpen();
         diary_ = std::make_unique<Diary>(folder_.path(), true);
         Diary& diary = *diary_;
         QVERIFY(diary.entries.Open());
@@ -680,10 +683,10 @@ private slots:
         }
         const WildcardPattern match(pattern, WildcardPattern::Wildcard | WildcardPattern::IgnoreCase);
         Status status;
-        ReadTally::Take();
+        ReadTally reads;
         const auto candidates = WordIndex::Candidates(diary.entries.File()->Handle(), diary.entries,
                                                       match.Fragments(), 1000, status);
-        const std::map<QString, ReadTally::Counts> tally = ReadTally::Take();
+        const std::map<QString, ReadTally::Counts> tally = reads.Take();
         QVERIFY2(status.Ok(), qPrintable(status.Message()));
         QVERIFY(candidates);
         QCOMPARE(int(candidates->size()), rows);
