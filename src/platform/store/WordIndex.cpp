@@ -1,7 +1,7 @@
 #include "platform/store/WordIndex.h"
 
+#include "platform/runtime/BesideProgram.h"
 #include "platform/runtime/CaseFolding.h"
-#include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/runtime/WorkInTurns.h"
 #include "platform/store/ReadTally.h"
@@ -843,7 +843,7 @@ void MergeDue(RecordFile& file)
     // written and deleted again) can be merged and moved back to their level over and over; the next
     // commit takes the steps on.
     bool givenUp = false;
-    RunBesideProgram([db, &due, &givenUp] {
+    BesideProgram::Run([db, &due, &givenUp] {
         int steps = 0;
         for (const QString& words : std::as_const(due)) {
             bool merged = true;
