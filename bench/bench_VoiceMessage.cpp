@@ -10,6 +10,7 @@
 // Run it with a sound server, e.g. the tests' own:
 //   tests/platform/sound/sound-server start /tmp/snd && PULSE_SERVER=unix:/tmp/snd/native bench_VoiceMessage
 // Arguments: [minutes (60)] [folder for the file (the system's temporary folder)].
+#include "platform/runtime/BesideProgram.h"
 #include "platform/runtime/ProgramThreads.h"
 #include "platform/sound/DesktopSoundDevice.h"
 #include "platform/sound/WaveFile.h"
@@ -259,7 +260,7 @@ Figures Append(const QString& path, AppendWay way)
             bool ended = false;
             StartProcedureThread([&] {
                 device.StopRecording();
-                RunBesideProgram([&] { committed = writer.Commit(error); });
+                BesideProgram::Run([&] { committed = writer.Commit(error); });
                 ended = true;
             });
             QEventLoop loop;

@@ -3,7 +3,7 @@
 #include "core/DataLayer.h"
 #include "core/Tables.h"
 #include "journal/LogDocumentText.h"
-#include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/BesideProgram.h"
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Expression.h"
@@ -38,7 +38,7 @@ void Bookkeeping(std::size_t size, const std::function<void()>& work)
 {
     constexpr std::size_t Felt = 4096;
     if (size > Felt)
-        RunBesideProgram(work);
+        BesideProgram::Run(work);
     else
         work();
 }

@@ -2,10 +2,10 @@
 
 #include "core/PreservedSettings.h"
 #include "core/ProgramGlobals.h"
+#include "platform/runtime/BesideProgram.h"
 #include "platform/runtime/CommonDialogs.h"
 #include "platform/runtime/FolderFilePath.h"
 #include "platform/runtime/MessageBox.h"
-#include "platform/runtime/ProgramThreads.h"
 #include "platform/runtime/SafeFileWriter.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/WaveFile.h"
@@ -332,7 +332,7 @@ void VoiceMessage::StopVoiceMessage()
         SetVoiceButtons();
         SoundError committed;
         bool done = false;
-        RunBesideProgram([&] { done = recordingFile_.Commit(committed); });
+        BesideProgram::Run([&] { done = recordingFile_.Commit(committed); });
         finishing_ = false;
         if (!done)
             error = committed;

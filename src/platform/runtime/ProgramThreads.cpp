@@ -10,10 +10,8 @@
 
 #include <boost/context/protected_fixedsize_stack.hpp>
 
-#include <atomic>
 #include <exception>
 #include <map>
-#include <thread>
 
 #if defined(JORNIX_SANITIZE)
 #include <sanitizer/asan_interface.h>
@@ -384,35 +382,6 @@ void WakeThread(ThreadNumber number)
 {
     if (ProgramThread* thread = Find(number); thread && thread->state == State::Suspended)
         Queue(*thread);
-}
-
-void RunBesideProgram(const std::function<void()>& work)
-{
-    const ThreadNumber waiting = CurrentThread();
-    if (waiting <= 0) {
-        work();
-        return;
-    }
-    std::atomic<bool> finished{false};
-    std::thread worker([&work, &finished] {
-        work();
-        finished = true;
-    });
-    // A thread being ended waits no longer: the work is still joined before its stack goes.
-    struct Join
-    {
-        std::thread& thread;
-        ~Join() { thread.join(); }
-    } join{worker};
-    // The waiting thread looks again every few milliseconds rather than being woken by the worker: a wake
-    // posted from another OS thread reaches the loop through a descriptor that a forked copy of the process
-    // shares, and may be taken by that copy.
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.setInterval(2);
-    QObject::connect(&look, &QTimer::timeout, [waiting] { WakeThread(waiting); });
-    look.start();
-    WaitUntil([&finished] { return finished.load(); }, WaitKind::Work);
 }
 
 void YieldNow()

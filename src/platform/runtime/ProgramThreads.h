@@ -97,12 +97,6 @@ enum class WaitKind
 void WaitUntil(const std::function<bool()>& done, WaitKind kind);
 void WakeThread(ThreadNumber thread);
 
-// Runs work on an OS thread of its own while the running program thread gives way (the windows go on), and
-// returns when the work has ended; outside a program thread it runs on the calling thread. The work must
-// touch nothing of the program threads (widgets, record buffers, thread contexts, the store's shared
-// connections). For a step of bounded length that the windows should not wait for.
-void RunBesideProgram(const std::function<void()>& work);
-
 // For tests and the test driver, called from the main stack (never from a program thread): runs Qt's event
 // loop until every program thread has ended or is idle (waiting for an event of its top window or for the
 // user's answer to a message box or dialog), or until timeoutMs has passed. Returns true when all are idle.

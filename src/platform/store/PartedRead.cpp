@@ -1,5 +1,6 @@
 #include "platform/store/PartedRead.h"
 
+#include "platform/runtime/BesideProgram.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
@@ -262,22 +263,22 @@ Status PartedRead::Run(Table& table, const QString& sql, QVariantList values, in
             if (!connections.back())
                 return {};
         }
-        {
-            std::vector<std::thread> threads;
-            const qint64 span = (highest - lowest) / count + 1;
-            for (int part = 0; part < count; ++part) {
-                QVariantList own = values;
-                own[rangeAt] = part == 0 ? std::numeric_limits<qint64>::min() : lowest + part * span;
-                own[rangeAt + 1] =
-                    part + 1 == count ? std::numeric_limits<qint64>::max() : lowest + (part + 1) * span - 1;
-                threads.emplace_back([&, part, own] {
-                    done[size_t(part)] =
-                        ReadPart(connections[size_t(part)], text, own, columns, read[size_t(part)], top);
-                });
-            }
-            for (std::thread& thread : threads)
-                thread.join();
+        const qint64 span = (highest - lowest) / count + 1;
+        std::vector<QVariantList> bounded(size_t(count), values);
+        for (int part = 0; part < count; ++part) {
+            QVariantList& own = bounded[size_t(part)];
+            own[rangeAt] = part == 0 ? std::numeric_limits<qint64>::min() : lowest + part * span;
+            own[rangeAt + 1] =
+                part + 1 == count ? std::numeric_limits<qint64>::max() : lowest + (part + 1) * span - 1;
         }
+        // The calling thread joins the parts without giving way: a view's read never spans a wait, and the
+        // lock on the part connections above is the GUI thread's, which every program thread shares.
+        BesideProgram beside;
+        beside.Start(count, [&](int part) {
+            done[size_t(part)] = ReadPart(connections[size_t(part)], text, bounded[size_t(part)], columns,
+                                          read[size_t(part)], top);
+        });
+        beside.Join();
         if (std::find(done.begin(), done.end(), 0) != done.end())
             return {};
         // The parts were read at about the same time, not at once: they agree when no write came between.

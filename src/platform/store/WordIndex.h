@@ -59,7 +59,7 @@ inline constexpr int RowsPerTurn = 64;
 // or a merge is under way, merges them in steps on a connection of their own, on an OS thread beside the
 // program (the windows go on; the committing thread waits), so that no write of any writer ever finds a
 // level of 16 and merges it within itself. A step that cannot be taken (the file locked by another copy of
-// the program) leaves the rest to the next commit.
+// the program) leaves the rest to the next commit. In WordIndexMerges.cpp.
 void MergeDue(RecordFile& file);
 
 // The rows (row ids, ascending) whose indexed texts may hold every fragment, on a connection to the

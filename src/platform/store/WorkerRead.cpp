@@ -1,13 +1,12 @@
 #include "platform/store/WorkerRead.h"
 
-#include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/BesideProgram.h"
 #include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 #include "platform/store/WordIndex.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -15,7 +14,6 @@
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace jornix {
 namespace {
@@ -23,20 +21,20 @@ namespace {
 // How often the worker wakes the waiting thread to show its progress.
 constexpr int ProgressIntervalMs = 50;
 
-// What the worker and the waiting thread share.
+// What the workers and the waiting thread share.
 struct Shared
 {
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> finished{false};
-    std::atomic<int> done{0};      // workers that have ended
-    std::atomic<bool> stop{false}; // a worker's take has ended the read
-    std::atomic<int> wakes{0};
-    std::mutex mutex; // guards progress, passed, taken and status
+    BesideProgram* beside = nullptr; // runs the workers while the read runs
+    std::atomic<bool> stop{false};   // a worker's take has ended the read
+    std::mutex mutex;                // guards progress, passed, taken and status
     ReadProgress progress;
     std::vector<qint64> passed; // per worker: the row ids it has passed in its part
     std::vector<qint64> taken;  // per worker: the rows it has handed on
     Status status;
 
+    // The waiting thread has cancelled the read (or is being ended): each worker stops where it next looks,
+    // at the latest at its chunk's end.
+    bool Cancelled() const { return beside->Cancelled(); }
     ReadProgress Current()
     {
         std::lock_guard lock(mutex);
@@ -53,14 +51,6 @@ struct Shared
         }
     }
 };
-
-void WakeFromWorker(ThreadNumber thread)
-{
-    // The scheduler lives on the GUI thread: the wake is queued to its loop.
-    if (thread > 0 && QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [thread] { WakeThread(thread); }, Qt::QueuedConnection);
-}
 
 Status Failed(sqlite3* db, const QString& what, const QString& path)
 {
@@ -115,8 +105,7 @@ struct Part
 
 // One worker: its own read-only connection, the rows of its part in chunks, each chunk under one lock of the
 // file.
-void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared, ThreadNumber waiting,
-                  int part, int parts)
+void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared, int part, int parts)
 {
     const Table& table = plan.table;
     sqlite3* db = nullptr;
@@ -151,7 +140,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
     Record record(table);
     // The next row of the statement to the take; false at the end of the chunk, a failure or a stop.
     const auto takeRow = [&](int& result) {
-        if (shared.cancel || shared.stop || (result = sqlite3_step(statement)) != SQLITE_ROW)
+        if (shared.Cancelled() || shared.stop || (result = sqlite3_step(statement)) != SQLITE_ROW)
             return false;
         const qint64 rowId = sqlite3_column_int64(statement, table.FieldCount());
         if (plan.only && !std::binary_search(plan.only->begin(), plan.only->end(), rowId))
@@ -165,13 +154,13 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
         }
         return true;
     };
-    while (more && !shared.cancel && !shared.stop) {
+    while (more && !shared.Cancelled() && !shared.stop) {
         int result = SQLITE_DONE;
         if (plan.rows) {
             // A point read per row, the chunk in one read transaction rather than a lock per row.
             const qint64 end = std::min(range.to, after + WorkerRead::ChunkRows);
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (; after < end && more && !shared.cancel && !shared.stop; ++after) {
+            for (; after < end && more && !shared.Cancelled() && !shared.stop; ++after) {
                 BindValue(statement, 1, (*plan.rows)[std::size_t(after)]);
                 bindValues(2);
                 while (takeRow(result)) {
@@ -198,7 +187,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
                 ++rows;
                 after = sqlite3_column_int64(statement, table.FieldCount());
             }
-            if (!shared.stop && !shared.cancel && more) {
+            if (!shared.stop && !shared.Cancelled() && more) {
                 if (window && upper < range.to && result == SQLITE_DONE)
                     after = upper;
                 else
@@ -206,7 +195,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
             }
             sqlite3_reset(statement); // lets go of the file's lock between chunks
         }
-        if (!shared.cancel && !shared.stop && result != SQLITE_DONE && result != SQLITE_ROW) {
+        if (!shared.Cancelled() && !shared.stop && result != SQLITE_DONE && result != SQLITE_ROW) {
             status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
             more = false;
         }
@@ -219,8 +208,7 @@ void ReadOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& shared
         }
         if (sinceWake.elapsed() >= ProgressIntervalMs) {
             sinceWake.restart();
-            ++shared.wakes;
-            WakeFromWorker(waiting);
+            shared.beside->Tell();
         }
     }
     sqlite3_finalize(statement);
@@ -263,7 +251,7 @@ void ReadKeyOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& sha
     int result = SQLITE_DONE;
     if (few)
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    while (status && !rows.empty() && !shared.cancel && !shared.stop) {
+    while (status && !rows.empty() && !shared.Cancelled() && !shared.stop) {
         if (few) {
             if (next == rows.size()) {
                 result = SQLITE_DONE;
@@ -303,7 +291,7 @@ void ReadKeyOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& sha
     }
     if (few)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (status && !shared.cancel && !shared.stop && result != SQLITE_DONE)
+    if (status && !shared.Cancelled() && !shared.stop && result != SQLITE_DONE)
         status = Failed(db, QStringLiteral("The records could not be read"), table.FilePath());
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -316,57 +304,29 @@ void ReadKeyOnWorker(const Plan& plan, const WorkerRead::Take& take, Shared& sha
     shared.Sum();
 }
 
-// Ends the worker however the waiting thread leaves Run, also when its fiber is unwound at the end of the
-// program: the worker is told to stop and joined.
-struct WorkerGuard
-{
-    Shared& shared;
-    std::vector<std::thread> workers;
-    void Join()
-    {
-        for (std::thread& worker : workers)
-            if (worker.joinable())
-                worker.join();
-    }
-    ~WorkerGuard()
-    {
-        shared.cancel = true;
-        Join();
-    }
-};
-
 // Runs work(part) for every part on a thread of its own while the calling program thread gives way,
-// hearing of the progress; returns when every thread has ended, with whether the work was cancelled.
+// hearing of the progress; returns when every thread has ended, with whether the work was cancelled. However
+// the waiting thread leaves, also when it is unwound at the end of the program, the workers are told to stop
+// and joined.
 bool RunOnWorkers(int parts, const std::function<void(int part)>& work, Shared& shared,
                   const WorkerRead::Progress& progress)
 {
     shared.passed.assign(std::size_t(parts), 0);
     shared.taken.assign(std::size_t(parts), 0);
-    const ThreadNumber waiting = CurrentThread();
-    WorkerGuard guard{shared, {}};
-    for (int part = 0; part < parts; ++part)
-        guard.workers.emplace_back([&work, &shared, waiting, part, parts] {
-            work(part);
-            if (++shared.done == parts) {
-                shared.finished = true;
-                WakeFromWorker(waiting);
-            }
-        });
-    if (waiting > 0) {
-        int seen = 0;
-        while (!shared.finished) {
-            WaitUntil([&] { return shared.finished || shared.wakes != seen; }, WaitKind::Work);
-            if (!shared.finished && shared.wakes == seen) {
-                shared.cancel = true; // the thread is being ended: it may not wait any more
-                break;
-            }
-            seen = shared.wakes;
-            if (progress && !shared.cancel && !shared.finished && !progress(shared.Current()))
-                shared.cancel = true;
-        }
+    BesideProgram beside;
+    shared.beside = &beside;
+    beside.Start(parts, work);
+    for (;;) {
+        const BesideProgram::Woken woken = beside.Wait();
+        if (woken == BesideProgram::Woken::ThreadEnding)
+            beside.Cancel(); // the thread is being ended: it may not wait any more
+        if (woken != BesideProgram::Woken::Told)
+            break;
+        if (progress && !beside.Cancelled() && !progress(shared.Current()))
+            beside.Cancel();
     }
-    guard.Join();
-    return shared.cancel;
+    beside.Join();
+    return beside.Cancelled();
 }
 
 // The rows that the word index gives for the fragments, with the rows whose field holds one of the values;
@@ -544,10 +504,8 @@ Status WorkerRead::Run(const Take& take, const Progress& progress)
                    filter + QStringLiteral(" ORDER BY rowid LIMIT ?");
     }
     Shared shared;
-    const ThreadNumber waiting = CurrentThread();
     cancelled_ = RunOnWorkers(
-        workers_, [&](int part) { ReadOnWorker(plan, take, shared, waiting, part, workers_); }, shared,
-        progress);
+        workers_, [&](int part) { ReadOnWorker(plan, take, shared, part, workers_); }, shared, progress);
     if (progress && !cancelled_)
         progress(shared.Current());
     std::lock_guard lock(shared.mutex);
