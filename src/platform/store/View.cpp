@@ -3,6 +3,7 @@
 #include "platform/store/PartedRead.h"
 #include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
+#include "platform/store/RowsById.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
 #include "platform/store/Table.h"
@@ -225,48 +226,6 @@ Status View::Read(const Position& start, Direction direction, int count, std::ve
     return status;
 }
 
-Status View::ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
-                        const std::function<void(const Statement&)>& take) const
-{
-    // One statement per MostPlaces rows, the row ids in places of a power of two (unused ones NULL), so
-    // that a few statement texts serve reads of every size.
-    constexpr std::size_t MostPlaces = 256;
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t taken = std::min(count - done, MostPlaces);
-        std::size_t places = 1;
-        while (places < taken)
-            places *= 2;
-        Query query;
-        QStringList selected;
-        if (placesOnly)
-            selected << QStringLiteral("rowid");
-        else
-            selected << table_.SelectListSql(readBlobs_);
-        for (const Term& term : terms_)
-            selected << query.Add(term.expression);
-        QStringList marks;
-        for (std::size_t index = 0; index < places; ++index)
-            marks << query.Add(index < taken ? QVariant(ids[done + index]) : QVariant());
-        query.conditions << QStringLiteral("rowid IN (%1)").arg(marks.join(QStringLiteral(", ")));
-        AddConditions(query, true);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                .arg(selected.join(QStringLiteral(", ")), table_.TableSql(),
-                                     query.conditions.join(QStringLiteral(" AND ")));
-        Status status;
-        Statement statement = table_.File()->Prepare(sql, status);
-        if (!statement)
-            return status;
-        query.BindTo(statement);
-        int result;
-        while ((result = statement.Step()) == SQLITE_ROW)
-            take(statement);
-        if (result != SQLITE_DONE)
-            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-        done += taken;
-    }
-    return {};
-}
-
 Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
                         std::vector<ViewRow>& rows)
 {
@@ -297,12 +256,13 @@ Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, i
             begin = lower(!includeFrom);
     }
     std::size_t chunk = std::size_t(count);
+    const RowsById fetcher = Fetcher(false, true);
     std::vector<ViewRow> read;
     const auto take = [&](const Statement& statement) { read.push_back(TakeRow(statement)); };
     while (int(rows.size()) < count && begin < end) {
         const std::size_t taken = std::min(chunk, end - begin);
         read.clear();
-        if (Status status = ReadRowsIn(&ids[backward ? end - taken : begin], taken, false, take); !status) {
+        if (Status status = fetcher.Read(&ids[backward ? end - taken : begin], taken, take); !status) {
             rows.clear();
             return status;
         }
@@ -328,12 +288,13 @@ Status View::ReadRowSetPlaces(const FilteredRows::Stamp& stamp)
         descending.push_back(term.descending);
     filtered_.Start(stamp, int(terms_.size()), std::move(descending));
     QVariantList values;
-    const Status status = ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement& statement) {
-        values.clear();
-        for (size_t index = 0; index < terms_.size(); ++index)
-            values << statement.Column(1 + int(index));
-        filtered_.Add(statement.Int64(0), values);
-    });
+    const Status status =
+        Fetcher(true, true).Read(rowSet_->data(), rowSet_->size(), [&](const Statement& statement) {
+            values.clear();
+            for (size_t index = 0; index < terms_.size(); ++index)
+                values << statement.Column(1 + int(index));
+            filtered_.Add(statement.Int64(0), values);
+        });
     if (!status) {
         filtered_.Clear();
         return status;
@@ -527,29 +488,10 @@ Status View::TakeFilteredRows(const Position& from, bool backward, bool includeF
 {
     qsizetype first = 0, last = 0;
     filtered_.Span(from, backward, includeFrom, count, first, last);
-    Query query;
-    QStringList selected{table_.SelectListSql(readBlobs_)};
-    for (const Term& term : terms_)
-        selected << query.Add(term.expression);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ")
-                            .arg(selected.join(QStringLiteral(", ")), table_.TableSql()) +
-                        query.Add(QVariant(qint64(0)));
-    for (qsizetype index = first; index < last; ++index) {
-        Status status;
-        Statement statement = table_.File()->Prepare(sql, status);
-        if (!statement)
-            return status;
-        query.parameters.back().value = filtered_.RowId(index);
-        query.BindTo(statement);
-        const int result = statement.Step();
-        if (result == SQLITE_ROW)
-            rows.push_back(TakeRow(statement));
-        else if (result != SQLITE_DONE) {
-            rows.clear();
-            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-        }
-    }
-    return {};
+    std::vector<qint64> ids;
+    for (qsizetype index = first; index < last; ++index)
+        ids.push_back(filtered_.RowId(index));
+    return ReadRowsInOrder(ids, rows);
 }
 
 QVariantList View::CurrentValues() const
@@ -899,7 +841,7 @@ Status View::ReadByKeyset(const Position& from, bool backward, int count, std::v
         if (Status status = ExtendKeyset(needBack, needTo); !status)
             return status;
     }
-    if (Status status = ReadKeysetRows(ids, rows); !status)
+    if (Status status = ReadRowsInOrder(ids, rows); !status)
         return status;
     // The next read usually starts from an end of this page.
     if (!ids.empty()) {
@@ -916,56 +858,39 @@ Status View::ReadByKeyset(const Position& from, bool backward, int count, std::v
     return {};
 }
 
-Status View::ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>& rows)
+Status View::ReadRowsInOrder(const std::vector<qint64>& ids, std::vector<ViewRow>& rows) const
 {
-    // One statement per page of up to MostPlaces rows. The row ids come in places of a power of two (unused
-    // ones NULL), so that a few statement texts serve pages of every size.
-    constexpr int MostPlaces = 256;
-    for (size_t done = 0; done < ids.size();) {
-        const int taken = int(std::min(ids.size() - done, size_t(MostPlaces)));
-        int places = 1;
-        while (places < taken)
-            places *= 2;
-        Query query;
-        QStringList selected{table_.SelectListSql(readBlobs_)};
-        for (const Term& term : terms_)
-            selected << query.Add(term.expression);
-        QStringList marks;
-        QHash<qint64, int> place;
-        for (int index = 0; index < places; ++index) {
-            if (index < taken) {
-                marks << query.Add(QVariant(ids[done + size_t(index)]));
-                place.insert(ids[done + size_t(index)], index);
-            } else {
-                marks << query.Add(QVariant());
-            }
-        }
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                                .arg(selected.join(QStringLiteral(", ")), table_.TableSql(),
-                                     marks.join(QStringLiteral(", ")));
-        Status status;
-        Statement statement = table_.File()->Prepare(sql, status);
-        if (!statement)
-            return status;
-        query.BindTo(statement);
-        std::vector<std::optional<ViewRow>> placed;
-        placed.resize(size_t(taken));
-        int result;
-        while ((result = statement.Step()) == SQLITE_ROW) {
-            ViewRow row = TakeRow(statement);
-            placed[size_t(place.value(row.position.rowId))] = std::move(row);
-        }
-        if (result != SQLITE_DONE) {
-            rows.clear();
-            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-        }
-        for (std::optional<ViewRow>& row : placed) {
-            if (row) // else gone since the keyset was read
-                rows.push_back(std::move(*row));
-        }
-        done += size_t(taken);
+    std::vector<std::optional<ViewRow>> placed(ids.size());
+    const Status status = Fetcher(false, false)
+                              .ReadPlaced(ids.data(), ids.size(), table_.FieldCount(),
+                                          [&](const Statement& statement, std::size_t place) {
+                                              placed[place] = TakeRow(statement);
+                                          });
+    if (!status) {
+        rows.clear();
+        return status;
+    }
+    for (std::optional<ViewRow>& row : placed) {
+        if (row) // else gone since the order was read
+            rows.push_back(std::move(*row));
     }
     return {};
+}
+
+RowsById View::Fetcher(bool placesOnly, bool filtered) const
+{
+    Query query;
+    QStringList selected{placesOnly ? QStringLiteral("rowid") : table_.SelectListSql(readBlobs_)};
+    for (const Term& term : terms_)
+        selected << query.Add(term.expression);
+    RowsById fetcher(table_, selected.join(QStringLiteral(", ")), Keyset::Values(query.parameters));
+    if (filtered) {
+        Query conditions;
+        AddConditions(conditions, true);
+        fetcher.SetConditions(conditions.conditions.join(QStringLiteral(" AND ")),
+                              Keyset::Values(conditions.parameters));
+    }
+    return fetcher;
 }
 
 QString View::PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const
@@ -1093,7 +1018,7 @@ Status View::Count(qint64& count)
     if (Status status = table_.CheckOpen(); !status)
         return status;
     if (rowSet_)
-        return ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement&) { ++count; });
+        return Fetcher(true, true).Read(rowSet_->data(), rowSet_->size(), [&](const Statement&) { ++count; });
     Query query;
     AddConditions(query, true, false);
     const QString where = query.conditions.isEmpty()

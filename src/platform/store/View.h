@@ -14,6 +14,7 @@
 
 namespace jornix {
 
+class RowsById;
 class Statement;
 class StepBudget;
 class Table;
@@ -192,16 +193,16 @@ private:
     FilterPlan filterPlan_ = FilterPlan::Unknown;
     int filterPlanGeneration_ = -1;
     FilteredRows filtered_;
-    Status ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>& rows);
+    // The rows of these ids in their order, a row gone since the order was read left out.
+    Status ReadRowsInOrder(const std::vector<qint64>& ids, std::vector<ViewRow>& rows) const;
     std::shared_ptr<const std::vector<qint64>> rowSet_;
     // A page out of the set of rows: in record order read from the set itself, else from its rows' places.
     Status ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
                       std::vector<ViewRow>& rows);
     Status ReadRowSetPlaces(const FilteredRows::Stamp& stamp);
-    // The rows of these ids (ascending) that the filter, the range and the rules pass, in record order:
-    // with placesOnly their row ids and order values alone, through take.
-    Status ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
-                      const std::function<void(const Statement&)>& take) const;
+    // What reads rows by their ids: with placesOnly their row ids and order values alone, else the rows
+    // (TakeRow); filtered, only those that the filter, the range and the rules pass.
+    RowsById Fetcher(bool placesOnly, bool filtered) const;
     int generation_ = 0;
     int orderGeneration_ = 0;
     void Changed(bool order);
