@@ -1,9 +1,14 @@
 #include "platform/store/FilteredRows.h"
 
-#include "platform/store/View.h"
+#include "platform/store/PartedRead.h"
+#include "platform/store/RecordFile.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/StepBudget.h"
+#include "platform/store/Table.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace jornix {
 namespace {
@@ -49,10 +54,62 @@ int Compare(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-void FilteredRows::Start(const Stamp& stamp, int terms, std::vector<bool> descending)
+Status FilteredRows::Read(Table& table, const QString& sql, const QVariantList& values,
+                          const RowOrder::Stamp& stamp, int terms, qint64 steps, int rangeAt, bool& read)
+{
+    read = false;
+    Clear();
+    if (rangeAt >= 0) {
+        std::vector<std::vector<PartedRead::Row>> parts;
+        bool ran = false;
+        if (Status status = PartedRead::Run(table, sql, values, rangeAt, terms, parts, ran); !status || !ran)
+            return status;
+        Start(stamp, terms);
+        for (const PartedRead::Row& row :
+             PartedRead::Merge(parts, std::vector<bool>(size_t(terms), false), false, -1))
+            Add(row.rowId, row.values);
+        Finish();
+        read = true;
+        return {};
+    }
+    Status status;
+    Statement statement = table.File()->Prepare(sql, status);
+    if (!statement)
+        return status;
+    for (qsizetype index = 0; index < values.size(); ++index)
+        statement.Bind(int(index) + 1, values[index]);
+    std::optional<StepBudget> budget;
+    if (steps > 0) {
+        budget.emplace(steps);
+        sqlite3_stmt_status(statement.Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        budget->RefuseFullScan(statement.Handle());
+    }
+    Start(stamp, terms);
+    int result;
+    QVariantList rowValues;
+    while ((result = statement.Step()) == SQLITE_ROW) {
+        rowValues.clear();
+        for (int term = 0; term < terms; ++term)
+            rowValues << statement.Column(1 + term);
+        Add(statement.Int64(0), rowValues);
+    }
+    if (budget && budget->Exceeded()) {
+        Clear();
+        return {};
+    }
+    if (result != SQLITE_DONE) {
+        Clear();
+        return table.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
+    }
+    Finish();
+    read = true;
+    return {};
+}
+
+void FilteredRows::Start(const RowOrder::Stamp& stamp, int terms, std::vector<bool> descending)
 {
     Clear();
-    stamp_ = stamp;
+    order_.Start(stamp);
     terms_ = terms;
     descending_ = std::move(descending);
     descending_.resize(size_t(terms), false);
@@ -60,7 +117,8 @@ void FilteredRows::Start(const Stamp& stamp, int terms, std::vector<bool> descen
 
 void FilteredRows::Sort()
 {
-    std::vector<qsizetype> order(rowIds_.size());
+    const std::vector<qint64>& current = order_.Side(false);
+    std::vector<qsizetype> order(current.size());
     for (std::size_t index = 0; index < order.size(); ++index)
         order[index] = qsizetype(index);
     QVariantList values;
@@ -68,33 +126,31 @@ void FilteredRows::Sort()
         values.clear();
         for (int term = 0; term < terms_; ++term)
             values << values_[size_t(b) * size_t(terms_) + size_t(term)];
-        return CompareRow(a, values, rowIds_[size_t(b)]) < 0;
+        return CompareRow(a, values, current[size_t(b)]) < 0;
     });
     std::vector<qint64> rowIds;
     std::vector<QVariant> sorted;
-    rowIds.reserve(rowIds_.size());
+    rowIds.reserve(current.size());
     sorted.reserve(values_.size());
     for (const qsizetype index : order) {
-        rowIds.push_back(rowIds_[size_t(index)]);
+        rowIds.push_back(current[size_t(index)]);
         for (int term = 0; term < terms_; ++term)
             sorted.push_back(values_[size_t(index) * size_t(terms_) + size_t(term)]);
     }
-    rowIds_ = std::move(rowIds);
+    order_.Assign(std::move(rowIds));
     values_ = std::move(sorted);
 }
 
 void FilteredRows::Add(qint64 rowId, const QVariantList& values)
 {
-    rowIds_.push_back(rowId);
+    order_.Append(false, rowId);
     for (const QVariant& value : values)
         values_.push_back(Comparable(value));
 }
 
 void FilteredRows::Clear()
 {
-    valid_ = false;
-    stamp_ = {};
-    rowIds_.clear();
+    order_.Clear();
     values_.clear();
     descending_.clear();
 }
@@ -105,7 +161,7 @@ int FilteredRows::CompareRow(qsizetype index, const QVariantList& values, qint64
         if (const int order = Compare(values_[size_t(index) * size_t(terms_) + size_t(term)], values[term]))
             return descending_[size_t(term)] ? -order : order;
     }
-    const qint64 own = rowIds_[size_t(index)];
+    const qint64 own = order_.RowId(index);
     return own == rowId ? 0 : (own < rowId ? -1 : 1);
 }
 

@@ -1,8 +1,10 @@
 #include "platform/store/View.h"
 
 #include "platform/store/PartedRead.h"
+#include "platform/store/ReadPlanner.h"
 #include "platform/store/ReadTally.h"
 #include "platform/store/RecordFile.h"
+#include "platform/store/RowsById.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StepBudget.h"
 #include "platform/store/Table.h"
@@ -14,40 +16,14 @@
 namespace jornix {
 namespace {
 
-// The work (in VM steps, a few per row visited) that a filtered page may cost in the order's index before
-// the rows the filter passes are read instead: about 25 rows visited for each row of the page.
-qint64 WalkBudget(int count)
+// The values of parameters in their order, as a statement takes them now.
+QVariantList ValuesOf(const std::vector<SqlParameter>& parameters)
 {
-    return 2000 + 100 * qint64(count);
+    QVariantList values;
+    for (const SqlParameter& parameter : parameters)
+        values << parameter.Value();
+    return values;
 }
-
-// The pages of a table's file: what one pass over it reads.
-qint64 FilePages(Table& table)
-{
-    Status status;
-    Statement statement = table.File()->Prepare(QStringLiteral("PRAGMA page_count"), status);
-    return statement && statement.Step() == SQLITE_ROW ? statement.Int64(0) : 0;
-}
-
-// The pages that such a walk may read from the file (and decipher) before it is given up: an eighth of the
-// pass over the file that the filter's rows then cost, on one connection or in parts at once. A page not in
-// the cache costs as much to read at random as in a pass, and a walk reads about one for each row it visits.
-qint64 WalkPageReads(qint64 filePages, int passParts)
-{
-    return std::max<qint64>(64, filePages / 8 / passParts);
-}
-
-// The work that reading the rows a filter passes through an index may cost before the filter counts as one
-// that passes too many rows for that (the walk then serves it): about as many rows as the file has pages,
-// each read at random, cost as much as a pass over the file.
-qint64 IndexBudget(qint64 filePages)
-{
-    return std::max<qint64>(20000, 20 * filePages);
-}
-
-// The sorts with LIMIT that an order only a sort gives may cost (each a pass over the listed rows) before it
-// is read whole by one sort.
-constexpr int SortedReadsBeforeWhole = 3;
 
 } // namespace
 
@@ -225,48 +201,6 @@ Status View::Read(const Position& start, Direction direction, int count, std::ve
     return status;
 }
 
-Status View::ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
-                        const std::function<void(const Statement&)>& take) const
-{
-    // One statement per MostPlaces rows, the row ids in places of a power of two (unused ones NULL), so
-    // that a few statement texts serve reads of every size.
-    constexpr std::size_t MostPlaces = 256;
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t taken = std::min(count - done, MostPlaces);
-        std::size_t places = 1;
-        while (places < taken)
-            places *= 2;
-        Query query;
-        QStringList selected;
-        if (placesOnly)
-            selected << QStringLiteral("rowid");
-        else
-            selected << table_.SelectListSql(readBlobs_);
-        for (const Term& term : terms_)
-            selected << query.Add(term.expression);
-        QStringList marks;
-        for (std::size_t index = 0; index < places; ++index)
-            marks << query.Add(index < taken ? QVariant(ids[done + index]) : QVariant());
-        query.conditions << QStringLiteral("rowid IN (%1)").arg(marks.join(QStringLiteral(", ")));
-        AddConditions(query, true);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                .arg(selected.join(QStringLiteral(", ")), table_.TableSql(),
-                                     query.conditions.join(QStringLiteral(" AND ")));
-        Status status;
-        Statement statement = table_.File()->Prepare(sql, status);
-        if (!statement)
-            return status;
-        query.BindTo(statement);
-        int result;
-        while ((result = statement.Step()) == SQLITE_ROW)
-            take(statement);
-        if (result != SQLITE_DONE)
-            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-        done += taken;
-    }
-    return {};
-}
-
 Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
                         std::vector<ViewRow>& rows)
 {
@@ -274,7 +208,7 @@ Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, i
         if (!from.IsEdge() && from.values.size() != qsizetype(terms_.size()))
             return Status(StoreError::BadExpression,
                           QStringLiteral("The position does not fit the view's order."));
-        const FilteredRows::Stamp stamp{table_.ChangeCount(), generation_, CurrentValues()};
+        const RowOrder::Stamp stamp = ReadStamp();
         if (!filtered_.Fits(stamp)) {
             if (Status status = ReadRowSetPlaces(stamp); !status)
                 return status;
@@ -297,12 +231,13 @@ Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, i
             begin = lower(!includeFrom);
     }
     std::size_t chunk = std::size_t(count);
+    const RowsById fetcher = Fetcher(false, true);
     std::vector<ViewRow> read;
     const auto take = [&](const Statement& statement) { read.push_back(TakeRow(statement)); };
     while (int(rows.size()) < count && begin < end) {
         const std::size_t taken = std::min(chunk, end - begin);
         read.clear();
-        if (Status status = ReadRowsIn(&ids[backward ? end - taken : begin], taken, false, take); !status) {
+        if (Status status = fetcher.Read(&ids[backward ? end - taken : begin], taken, take); !status) {
             rows.clear();
             return status;
         }
@@ -316,24 +251,25 @@ Status View::ReadRowSet(const Position& from, bool backward, bool includeFrom, i
             std::move(read.begin(), read.begin() + qsizetype(wanted), std::back_inserter(rows));
             begin += taken;
         }
-        chunk = std::min<std::size_t>(chunk * 2, 4096);
+        chunk = ReadPlanner::NextRowSetChunk(chunk);
     }
     return {};
 }
 
-Status View::ReadRowSetPlaces(const FilteredRows::Stamp& stamp)
+Status View::ReadRowSetPlaces(const RowOrder::Stamp& stamp)
 {
     std::vector<bool> descending;
     for (const Term& term : terms_)
         descending.push_back(term.descending);
     filtered_.Start(stamp, int(terms_.size()), std::move(descending));
     QVariantList values;
-    const Status status = ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement& statement) {
-        values.clear();
-        for (size_t index = 0; index < terms_.size(); ++index)
-            values << statement.Column(1 + int(index));
-        filtered_.Add(statement.Int64(0), values);
-    });
+    const Status status =
+        Fetcher(true, true).Read(rowSet_->data(), rowSet_->size(), [&](const Statement& statement) {
+            values.clear();
+            for (size_t index = 0; index < terms_.size(); ++index)
+                values << statement.Column(1 + int(index));
+            filtered_.Add(statement.Int64(0), values);
+        });
     if (!status) {
         filtered_.Clear();
         return status;
@@ -400,49 +336,26 @@ Status View::ReadFiltered(const Position& from, bool backward, bool includeFrom,
     if (!from.IsEdge() && from.values.size() != qsizetype(terms_.size()))
         return Status(StoreError::BadExpression,
                       QStringLiteral("The position does not fit the view's order."));
-    if (filterPlanGeneration_ != generation_) {
-        filterPlan_ = FilterPlan::Unknown;
-        filterPlanGeneration_ = generation_;
+    if (planner_.Renew(generation_))
         filtered_.Clear();
-    }
-    const FilteredRows::Stamp stamp{table_.ChangeCount(), generation_, CurrentValues()};
+    const RowOrder::Stamp stamp = ReadStamp();
     if (!filtered_.Fits(stamp)) {
-        const qint64 filePages = FilePages(table_);
-        // The plan: first the filter's rows through an index of its columns, when one serves it and
-        // they are few; else the order's index walked, while pages come at the cost of their rows; else
-        // the filter's rows read in one pass. What was chosen stays until the view changes.
-        bool read = false;
-        if (filterPlan_ == FilterPlan::Unknown) {
-            if (Status status = ReadFilteredRows(stamp, IndexBudget(filePages), read); !status)
-                return status;
-            if (read)
-                filterPlan_ = FilterPlan::Rows;
-        }
-        if (!read && filterPlan_ != FilterPlan::Rows) {
-            StepBudget budget(WalkBudget(count));
-            budget.LimitPageReads(
-                table_.File()->Handle(),
-                WalkPageReads(filePages, PartedRead::Worth(table_) ? PartedRead::Parts() : 1));
-            const Status status = ReadPage(from, backward, includeFrom, count, rows, &budget);
-            if (!status || !budget.Exceeded()) {
-                if (status)
-                    filterPlan_ = FilterPlan::Walk;
-                return status;
-            }
-            filterPlan_ = FilterPlan::Rows;
-        }
-        if (!read) {
-            if (Status status = ReadFilteredRows(stamp, 0, read); !status)
-                return status;
-        }
+        const ReadPlanner::FilterWays ways{
+            [&](qint64 steps, bool& read) { return ReadFilteredRows(stamp, steps, read); },
+            [&](StepBudget& budget) { return ReadPage(from, backward, includeFrom, count, rows, &budget); },
+            [&]() {
+                bool read = false;
+                return ReadFilteredRows(stamp, 0, read);
+            }};
+        bool walked = false;
+        if (Status status = planner_.ReadFiltered(table_, count, ways, walked); !status || walked)
+            return status;
     }
     return TakeFilteredRows(from, backward, includeFrom, count, rows);
 }
 
-Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudget, bool& read)
+Status View::ReadFilteredRows(const RowOrder::Stamp& stamp, qint64 indexBudget, bool& read)
 {
-    read = false;
-    filtered_.Clear();
     // The order's terms behind a "+", so that no index is chosen for the order: the planner then takes an
     // index of the filter's columns where one serves it, or passes over the table once, and sorts what the
     // filter passes.
@@ -469,57 +382,12 @@ Status View::ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudg
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    if (parted) {
-        std::vector<std::vector<PartedRead::Row>> parts;
-        bool ran = false;
-        if (Status status = PartedRead::Run(table_, sql, Keyset::Values(query.parameters), rangeAt,
-                                            int(terms_.size()), parts, ran);
-            !status)
-            return status;
-        if (ran) {
-            filtered_.Start(stamp, int(terms_.size()));
-            for (const PartedRead::Row& row :
-                 PartedRead::Merge(parts, std::vector<bool>(terms_.size(), false), false, -1))
-                filtered_.Add(row.rowId, row.values);
-            filtered_.Finish();
-            read = true;
-            return {};
-        }
-        // Read on the table's own connection instead, without the parts' bounds.
-        return ReadFilteredRows(stamp, -1, read);
-    }
-
-    Status status;
-    Statement statement = table_.File()->Prepare(sql, status);
-    if (!statement)
+    if (Status status = filtered_.Read(table_, sql, ValuesOf(query.parameters), stamp, int(terms_.size()),
+                                       indexBudget, parted ? rangeAt : -1, read);
+        !status || read || !parted)
         return status;
-    query.BindTo(statement);
-    std::optional<StepBudget> budget;
-    if (indexBudget > 0) {
-        budget.emplace(indexBudget);
-        sqlite3_stmt_status(statement.Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
-        budget->RefuseFullScan(statement.Handle());
-    }
-    filtered_.Start(stamp, int(terms_.size()));
-    int result;
-    QVariantList values;
-    while ((result = statement.Step()) == SQLITE_ROW) {
-        values.clear();
-        for (size_t index = 0; index < terms_.size(); ++index)
-            values << statement.Column(1 + int(index));
-        filtered_.Add(statement.Int64(0), values);
-    }
-    if (budget && budget->Exceeded()) {
-        filtered_.Clear();
-        return {};
-    }
-    if (result != SQLITE_DONE) {
-        filtered_.Clear();
-        return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-    }
-    filtered_.Finish();
-    read = true;
-    return {};
+    // Read on the table's own connection instead, without the parts' bounds.
+    return ReadFilteredRows(stamp, -1, read);
 }
 
 Status View::TakeFilteredRows(const Position& from, bool backward, bool includeFrom, int count,
@@ -527,29 +395,15 @@ Status View::TakeFilteredRows(const Position& from, bool backward, bool includeF
 {
     qsizetype first = 0, last = 0;
     filtered_.Span(from, backward, includeFrom, count, first, last);
-    Query query;
-    QStringList selected{table_.SelectListSql(readBlobs_)};
-    for (const Term& term : terms_)
-        selected << query.Add(term.expression);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ")
-                            .arg(selected.join(QStringLiteral(", ")), table_.TableSql()) +
-                        query.Add(QVariant(qint64(0)));
-    for (qsizetype index = first; index < last; ++index) {
-        Status status;
-        Statement statement = table_.File()->Prepare(sql, status);
-        if (!statement)
-            return status;
-        query.parameters.back().value = filtered_.RowId(index);
-        query.BindTo(statement);
-        const int result = statement.Step();
-        if (result == SQLITE_ROW)
-            rows.push_back(TakeRow(statement));
-        else if (result != SQLITE_DONE) {
-            rows.clear();
-            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-        }
-    }
-    return {};
+    std::vector<qint64> ids;
+    for (qsizetype index = first; index < last; ++index)
+        ids.push_back(filtered_.RowId(index));
+    return ReadRowsInOrder(ids, rows);
+}
+
+RowOrder::Stamp View::ReadStamp() const
+{
+    return {table_.ChangeCount(), generation_, CurrentValues()};
 }
 
 QVariantList View::CurrentValues() const
@@ -558,7 +412,7 @@ QVariantList View::CurrentValues() const
     AddConditions(query, true);
     for (const Term& term : terms_)
         query.Add(term.expression);
-    return Keyset::Values(query.parameters);
+    return ValuesOf(query.parameters);
 }
 
 ViewRow View::TakeRow(const Statement& statement) const
@@ -570,14 +424,6 @@ ViewRow View::TakeRow(const Statement& statement) const
     for (size_t index = 0; index < terms_.size(); ++index)
         row.position.values << statement.Column(table_.FieldCount() + 1 + int(index));
     return row;
-}
-
-QVariantList View::Keyset::Values(const std::vector<SqlParameter>& parameters)
-{
-    QVariantList values;
-    for (const SqlParameter& parameter : parameters)
-        values << parameter.Value();
-    return values;
 }
 
 QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const Position* after,
@@ -603,7 +449,7 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const 
         QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table_.TableSql());
     if (!query.conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + query.conditions.join(QStringLiteral(" AND "));
-    values = Keyset::Values(query.parameters);
+    values = ValuesOf(query.parameters);
     // A part's rows come in no order: the part keeps the first of them itself (PartedRead::Top).
     if (rangeAt)
         return sql;
@@ -615,83 +461,56 @@ QString View::KeysetSql(bool fromEnd, bool limited, QVariantList& values, const 
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (limited)
         sql += after ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?");
-    values = Keyset::Values(query.parameters);
+    values = ValuesOf(query.parameters);
     return sql;
 }
 
 Status View::EnsureKeyset()
 {
     // Read again when the file, the view or a value it names (TODAY(), a bound name) has changed since.
-    QVariantList values;
-    const QString sql = KeysetSql(false, false, values);
-    const quint64 changes = table_.ChangeCount();
-    if (keyset_.valid && keyset_.changes == changes && keyset_.generation == generation_ &&
-        keyset_.values == values)
+    const RowOrder::Stamp stamp = ReadStamp();
+    if (keyset_.Fits(stamp))
         return {};
-    const bool sorts = keyset_.sorts;
-    const int planned = keyset_.plannedGeneration;
-    keyset_ = {};
-    keyset_.changes = changes;
-    keyset_.generation = generation_;
-    keyset_.values = values;
-    keyset_.sorts = sorts;
-    keyset_.plannedGeneration = planned;
-    if (keyset_.plannedGeneration != generation_) {
+    keyset_.Start(stamp);
+    planner_.OrderReadAgain();
+    if (!planner_.OrderPlanned(generation_)) {
         // Whether an index gives the order (its rows come in order, groups of equal leading values sorted
         // at most) or every listed row must be sorted before the first comes out.
+        QVariantList values;
+        const QString sql = KeysetSql(false, false, values);
         Status status;
         Statement plan = table_.File()->Prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, status);
         if (!plan)
             return status;
         for (qsizetype index = 0; index < values.size(); ++index)
             plan.Bind(int(index) + 1, values[index]);
-        keyset_.sorts = false;
+        bool sorts = false;
         int result;
         while ((result = plan.Step()) == SQLITE_ROW)
-            keyset_.sorts = keyset_.sorts ||
-                            plan.Column(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY"));
+            sorts = sorts || plan.Column(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY"));
         if (result != SQLITE_DONE)
             return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
-        keyset_.plannedGeneration = generation_;
+        planner_.SetOrderSorts(generation_, sorts);
     }
-    keyset_.valid = true;
+    keyset_.Finish();
     return {};
 }
 
 Status View::ExtendKeyset(bool back, qsizetype atLeast)
 {
-    std::vector<qint64>& side = back ? keyset_.back : keyset_.front;
-    Position& end = back ? keyset_.backEnd : keyset_.frontEnd;
-    constexpr qsizetype FirstRead = 128;
-    // An order that must be sorted costs a pass over the listed rows for any part of it; a sort with LIMIT
-    // keeps only the part's rows, each further part starting after the values of the side's last row. After
-    // a few such passes the order is read whole: one sort of every row costs about as much as two passes.
-    const bool seek = keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole;
-    const bool limited = !keyset_.sorts || seek;
-    if (!limited) {
-        // The whole order replaces the parts read so far.
-        keyset_.front.clear();
-        keyset_.back.clear();
-        keyset_.frontAt.clear();
-        keyset_.backAt.clear();
-        keyset_.frontIndexed = keyset_.backIndexed = 0;
-        for (Keyset::Hint& hint : keyset_.hints)
-            hint = {};
-    }
-    const qsizetype have = qsizetype(side.size());
-    // A sort keeps the rows asked for, each costing more of its time: a first part of a sorted order holds
-    // what the read needs and as much again (the next screen).
-    const qsizetype wanted = std::max({atLeast, 2 * have, seek ? 2 * atLeast : FirstRead}) - have;
-    if (seek)
-        ++keyset_.sortedReads;
+    const ReadPlanner::Extension way = planner_.Extend(qsizetype(keyset_.Side(back).size()), atLeast);
+    if (!way.limited)
+        keyset_.ClearSides(); // the whole order replaces the parts read so far
+    const qsizetype have = qsizetype(keyset_.Side(back).size());
+    Position& end = keyset_.End(back);
     qsizetype read = 0;
     bool parted = false;
-    if (seek && PartedRead::Worth(table_, true)) {
+    if (way.seek && PartedRead::Worth(table_, true)) {
         // The pass in parts of the row ids at once, each part keeping as many rows as they come, merged.
         int rangeAt = 0;
         QVariantList values;
         const QString sql = KeysetSql(back, true, values, &end, &rangeAt);
-        PartedRead::Top top{{}, back, wanted};
+        PartedRead::Top top{{}, back, way.wanted};
         for (const Term& term : terms_)
             top.descending.push_back(term.descending != back);
         std::vector<std::vector<PartedRead::Row>> parts;
@@ -700,8 +519,8 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
             !status)
             return status;
         if (parted) {
-            for (PartedRead::Row& row : PartedRead::Merge(parts, top.descending, back, wanted)) {
-                side.push_back(row.rowId);
+            for (PartedRead::Row& row : PartedRead::Merge(parts, top.descending, back, way.wanted)) {
+                keyset_.Append(back, row.rowId);
                 end = {std::move(row.values), row.rowId};
                 ++read;
             }
@@ -709,93 +528,43 @@ Status View::ExtendKeyset(bool back, qsizetype atLeast)
     }
     if (!parted) {
         QVariantList values;
-        const QString sql = KeysetSql(back, limited, values, seek ? &end : nullptr);
+        const QString sql = KeysetSql(back, way.limited, values, way.seek ? &end : nullptr);
         Status status;
         Statement statement =
-            limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
+            way.limited ? table_.File()->Prepare(sql, status) : table_.File()->PrepareOwned(sql, status);
         if (!statement)
             return status;
         for (qsizetype index = 0; index < values.size(); ++index)
             statement.Bind(int(index) + 1, values[index]);
-        if (limited) {
-            statement.Bind(int(values.size()) + 1, qint64(wanted));
-            if (!seek)
+        if (way.limited) {
+            statement.Bind(int(values.size()) + 1, qint64(way.wanted));
+            if (!way.seek)
                 statement.Bind(int(values.size()) + 2, qint64(have));
         }
         int result;
         while ((result = statement.Step()) == SQLITE_ROW) {
-            side.push_back(statement.Int64(0));
+            keyset_.Append(back, statement.Int64(0));
             ++read;
         }
         if (result != SQLITE_DONE) {
-            keyset_ = {};
+            keyset_.Clear();
+            planner_.ForgetOrder();
             return table_.File()->Error(StoreError::Failed, QStringLiteral("The order could not be read"));
         }
         statement.Reset();
         // The values of the side's last row, where its next part starts; a row gone since is a write
         // between, which the order's read again meets below.
-        if (seek && read > 0 && !PositionOf(side.back(), end))
+        if (way.seek && read > 0 && !PositionOf(keyset_.Side(back).back(), end))
             end = {};
     }
-    if (limited && table_.ChangeCount() != keyset_.changes) {
+    if (way.limited && table_.ChangeCount() != keyset_.ReadAt().changes) {
         // Another copy of the program wrote between two reads of the order: it is read again.
-        keyset_.valid = false;
+        keyset_.Invalidate();
         return {};
     }
-    if (!limited || read < wanted) {
-        // This side has reached the other end of the order: it holds all of it.
-        if (back) {
-            keyset_.front.assign(keyset_.back.rbegin(), keyset_.back.rend());
-            keyset_.frontAt.clear();
-            keyset_.frontIndexed = 0;
-        }
-        keyset_.back.clear();
-        keyset_.backAt.clear();
-        keyset_.backIndexed = 0;
-        keyset_.whole = true;
-        for (Keyset::Hint& hint : keyset_.hints)
-            hint = {};
-    }
+    if (!way.limited || read < way.wanted)
+        keyset_.SetWhole(back); // this side has reached the other end of the order
     return {};
-}
-
-bool View::FindInKeyset(qint64 rowId, bool& back, qsizetype& at)
-{
-    for (const Keyset::Hint& hint : keyset_.hints) {
-        const std::vector<qint64>& side = hint.back ? keyset_.back : keyset_.front;
-        if (hint.rowId == rowId && hint.at < qsizetype(side.size()) && side[size_t(hint.at)] == rowId) {
-            back = hint.back;
-            at = hint.at;
-            return true;
-        }
-    }
-    // Rows are entered in the places' table as far as the search goes, so each row is entered once.
-    const auto search = [rowId](const std::vector<qint64>& side, QHash<qint64, qsizetype>& places,
-                                qsizetype& indexed, qsizetype& found) {
-        if (const auto place = places.constFind(rowId); place != places.constEnd()) {
-            found = place.value();
-            return true;
-        }
-        while (indexed < qsizetype(side.size())) {
-            const qint64 row = side[size_t(indexed)];
-            places.insert(row, indexed);
-            if (row == rowId) {
-                found = indexed++;
-                return true;
-            }
-            ++indexed;
-        }
-        return false;
-    };
-    if (search(keyset_.front, keyset_.frontAt, keyset_.frontIndexed, at)) {
-        back = false;
-        return true;
-    }
-    if (search(keyset_.back, keyset_.backAt, keyset_.backIndexed, at)) {
-        back = true;
-        return true;
-    }
-    return false;
 }
 
 Status View::ReadByKeyset(const Position& from, bool backward, int count, std::vector<ViewRow>& rows,
@@ -803,169 +572,63 @@ Status View::ReadByKeyset(const Position& from, bool backward, int count, std::v
 {
     served = false;
     std::vector<qint64> ids; // the page's rows in the view's order
-    // Takes the page from what the keyset holds; false when more of the order must be read first (which
-    // side and how far in need) or, with missing set, when the order does not hold the row at all.
-    bool needBack = false, missing = false;
-    qsizetype needTo = 0;
-    const auto take = [&]() -> bool {
-        const std::vector<qint64>& front = keyset_.front;
-        const std::vector<qint64>& back = keyset_.back;
-        const qsizetype frontSize = qsizetype(front.size()), backSize = qsizetype(back.size());
-        const auto fromFront = [&](qsizetype first, qsizetype last) {
-            for (qsizetype index = std::max(qsizetype(0), first); index < std::min(last, frontSize); ++index)
-                ids.push_back(front[size_t(index)]);
-        };
-        // Rows of back from index `first` on, in the view's order: back holds them last first.
-        const auto fromBack = [&](qsizetype first, qsizetype last) {
-            for (qsizetype index = std::min(last, backSize) - 1; index >= std::max(qsizetype(0), first);
-                 --index)
-                ids.push_back(back[size_t(index)]);
-        };
-        if (from.IsEdge()) {
-            if (!backward) {
-                if (frontSize < count && !keyset_.whole) {
-                    needBack = false, needTo = count;
-                    return false;
-                }
-                fromFront(0, count);
-            } else if (keyset_.whole) {
-                fromFront(frontSize - count, frontSize);
-            } else {
-                if (backSize < count) {
-                    needBack = true, needTo = count;
-                    return false;
-                }
-                fromBack(0, count);
-            }
-            return true;
-        }
-        bool inBack = false;
-        qsizetype at = 0;
-        if (!FindInKeyset(from.rowId, inBack, at)) {
-            if (keyset_.whole) {
-                missing = true; // a row the order does not hold: the SQL read finds its place
-                return false;
-            }
-            if (keyset_.sorts && keyset_.sortedReads < SortedReadsBeforeWhole) {
-                // A row far from both ends, maybe: a sort with LIMIT from its values gives the page.
-                ++keyset_.sortedReads;
-                missing = true;
-                return false;
-            }
-            needBack = false, needTo = frontSize + 1;
-            return false;
-        }
-        if (!inBack) {
-            if (!backward) {
-                const qsizetype first = includeFrom ? at : at + 1;
-                if (frontSize < first + count && !keyset_.whole) {
-                    needBack = false, needTo = first + count;
-                    return false;
-                }
-                fromFront(first, first + count);
-            } else {
-                const qsizetype last = includeFrom ? at + 1 : at;
-                fromFront(last - count, last);
-            }
-        } else {
-            if (!backward) {
-                const qsizetype last = includeFrom ? at + 1 : at; // the rows after it lie before it in back
-                fromBack(last - count, last);
-            } else {
-                const qsizetype first = includeFrom ? at : at + 1;
-                if (backSize < first + count) {
-                    needBack = true, needTo = first + count;
-                    return false;
-                }
-                fromBack(first, first + count);
-            }
-        }
-        return true;
-    };
-
     // A write by another copy of the program between two reads of the order makes it read again; after a
     // few such turns the SQL read takes over.
     for (int restarts = 0;;) {
-        if (!keyset_.valid && keyset_.generation == generation_ && ++restarts > 3)
+        if (!keyset_.Valid() && keyset_.ReadAt().generation == generation_ && ++restarts > 3)
             return {};
         if (Status status = EnsureKeyset(); !status)
             return status;
-        ids.clear();
-        missing = false;
-        if (take())
+        RowOrder::Need need;
+        if (keyset_.Page(from, backward, includeFrom, count, ids, need))
             break;
-        if (missing)
+        // A row the order does not hold: in a whole order, or where a sort with LIMIT from its values gives
+        // the page, the SQL read finds its place.
+        if (need.notHeld && (keyset_.Whole() || planner_.SortFromPosition()))
             return {};
-        if (Status status = ExtendKeyset(needBack, needTo); !status)
+        if (Status status = ExtendKeyset(need.back, need.to); !status)
             return status;
     }
-    if (Status status = ReadKeysetRows(ids, rows); !status)
+    if (Status status = ReadRowsInOrder(ids, rows); !status)
         return status;
-    // The next read usually starts from an end of this page.
-    if (!ids.empty()) {
-        std::size_t hint = 0;
-        for (const qint64 rowId : {ids.front(), ids.back()}) {
-            bool inBack = false;
-            qsizetype at = 0;
-            if (FindInKeyset(rowId, inBack, at))
-                keyset_.hints[hint] = {rowId, inBack, at};
-            ++hint;
-        }
-    }
+    keyset_.NoteEnds(ids);
     served = true;
     return {};
 }
 
-Status View::ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>& rows)
+Status View::ReadRowsInOrder(const std::vector<qint64>& ids, std::vector<ViewRow>& rows) const
 {
-    // One statement per page of up to MostPlaces rows. The row ids come in places of a power of two (unused
-    // ones NULL), so that a few statement texts serve pages of every size.
-    constexpr int MostPlaces = 256;
-    for (size_t done = 0; done < ids.size();) {
-        const int taken = int(std::min(ids.size() - done, size_t(MostPlaces)));
-        int places = 1;
-        while (places < taken)
-            places *= 2;
-        Query query;
-        QStringList selected{table_.SelectListSql(readBlobs_)};
-        for (const Term& term : terms_)
-            selected << query.Add(term.expression);
-        QStringList marks;
-        QHash<qint64, int> place;
-        for (int index = 0; index < places; ++index) {
-            if (index < taken) {
-                marks << query.Add(QVariant(ids[done + size_t(index)]));
-                place.insert(ids[done + size_t(index)], index);
-            } else {
-                marks << query.Add(QVariant());
-            }
-        }
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                                .arg(selected.join(QStringLiteral(", ")), table_.TableSql(),
-                                     marks.join(QStringLiteral(", ")));
-        Status status;
-        Statement statement = table_.File()->Prepare(sql, status);
-        if (!statement)
-            return status;
-        query.BindTo(statement);
-        std::vector<std::optional<ViewRow>> placed;
-        placed.resize(size_t(taken));
-        int result;
-        while ((result = statement.Step()) == SQLITE_ROW) {
-            ViewRow row = TakeRow(statement);
-            placed[size_t(place.value(row.position.rowId))] = std::move(row);
-        }
-        if (result != SQLITE_DONE) {
-            rows.clear();
-            return table_.File()->Error(StoreError::Failed, QStringLiteral("The records could not be read"));
-        }
-        for (std::optional<ViewRow>& row : placed) {
-            if (row) // else gone since the keyset was read
-                rows.push_back(std::move(*row));
-        }
-        done += size_t(taken);
+    std::vector<std::optional<ViewRow>> placed(ids.size());
+    const Status status = Fetcher(false, false)
+                              .ReadPlaced(ids.data(), ids.size(), table_.FieldCount(),
+                                          [&](const Statement& statement, std::size_t place) {
+                                              placed[place] = TakeRow(statement);
+                                          });
+    if (!status) {
+        rows.clear();
+        return status;
+    }
+    for (std::optional<ViewRow>& row : placed) {
+        if (row) // else gone since the order was read
+            rows.push_back(std::move(*row));
     }
     return {};
+}
+
+RowsById View::Fetcher(bool placesOnly, bool filtered) const
+{
+    Query query;
+    QStringList selected{placesOnly ? QStringLiteral("rowid") : table_.SelectListSql(readBlobs_)};
+    for (const Term& term : terms_)
+        selected << query.Add(term.expression);
+    RowsById fetcher(table_, selected.join(QStringLiteral(", ")), ValuesOf(query.parameters));
+    if (filtered) {
+        Query conditions;
+        AddConditions(conditions, true);
+        fetcher.SetConditions(conditions.conditions.join(QStringLiteral(" AND ")),
+                              ValuesOf(conditions.parameters));
+    }
+    return fetcher;
 }
 
 QString View::PositionCondition(Query& query, const Position& from, bool backward, bool includeFrom) const
@@ -1093,7 +756,7 @@ Status View::Count(qint64& count)
     if (Status status = table_.CheckOpen(); !status)
         return status;
     if (rowSet_)
-        return ReadRowsIn(rowSet_->data(), rowSet_->size(), true, [&](const Statement&) { ++count; });
+        return Fetcher(true, true).Read(rowSet_->data(), rowSet_->size(), [&](const Statement&) { ++count; });
     Query query;
     AddConditions(query, true, false);
     const QString where = query.conditions.isEmpty()

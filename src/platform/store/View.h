@@ -2,10 +2,12 @@
 
 #include "platform/store/Expression.h"
 #include "platform/store/FilteredRows.h"
+#include "platform/store/Position.h"
+#include "platform/store/ReadPlanner.h"
 #include "platform/store/Record.h"
+#include "platform/store/RowOrder.h"
 #include "platform/store/StoreStatus.h"
 
-#include <QHash>
 #include <QVariantList>
 
 #include <functional>
@@ -14,19 +16,10 @@
 
 namespace jornix {
 
+class RowsById;
 class Statement;
 class StepBudget;
 class Table;
-
-// Where a row stands in a view's order: the values it is ordered by and its row id, which tells apart rows
-// with equal values. A position with row id 0 is before the first row (reading forward) or after the last
-// one (reading backward).
-struct Position
-{
-    QVariantList values;
-    qint64 rowId = 0;
-    bool IsEdge() const { return rowId == 0; }
-};
 
 struct ViewRow
 {
@@ -128,36 +121,15 @@ private:
     std::function<QVariant()> privateViewer_;
     bool listPrimed_ = false;
     // The rows of a sort-expression order, by row id, read as far as reads have needed them: from the first
-    // row on (front) and from the last row back (back), each side read further as pages go further, so that
-    // a first screen served by an index costs a page. An order that only a sort of every row gives is read
-    // likewise, each part by a sort that keeps only the rows it gives (LIMIT) and starts after the values
-    // of the side's last row, a page from elsewhere by such a sort from its position; after a few such
-    // sorts the order is read whole. Valid while the file, the view and the values it names are as they
-    // were.
-    struct Keyset
-    {
-        std::vector<qint64> front, back; // back holds the last row first
-        bool whole = false;              // front holds the whole order
-        bool sorts = false;              // reading any of the order sorts every listed row
-        int sortedReads = 0;             // sorts with LIMIT run for it so far
-        Position frontEnd, backEnd;      // the last rows read on each side (values of a sorted order)
-        int plannedGeneration = -1;
-        // Places of rows in front and back, filled as rows are looked for.
-        QHash<qint64, qsizetype> frontAt, backAt;
-        qsizetype frontIndexed = 0, backIndexed = 0;
-        // The rows at both ends of the last page: the next read usually starts from one of them.
-        struct Hint
-        {
-            qint64 rowId = 0;
-            bool back = false;
-            qsizetype at = 0;
-        } hints[2];
-        bool valid = false;
-        quint64 changes = 0;
-        int generation = -1;
-        QVariantList values;
-        static QVariantList Values(const std::vector<SqlParameter>& parameters);
-    } keyset_;
+    // row on and from the last row back, so that a first screen served by an index costs a page. An order
+    // that only a sort of every row gives is read likewise, each part by a sort that keeps only the rows it
+    // gives (LIMIT) and starts after the values of the side's last row, a page from elsewhere by such a sort
+    // from its position; after a few such sorts the order is read whole (ReadPlanner).
+    RowOrder keyset_;
+    // The ways pages are read, chosen per generation of the view.
+    ReadPlanner planner_;
+    // The stamp of an order read now.
+    RowOrder::Stamp ReadStamp() const;
     // With after set (a sorted order's part): the row ids and the order's values, from the rows after it.
     // With rangeAt set: the rows of a part of the row ids, whose bounds are the values from *rangeAt on, in
     // no order (the part keeps the first of them itself).
@@ -165,7 +137,6 @@ private:
                       int* rangeAt = nullptr) const;
     Status EnsureKeyset();
     Status ExtendKeyset(bool back, qsizetype atLeast);
-    bool FindInKeyset(qint64 rowId, bool& back, qsizetype& at);
     ViewRow TakeRow(const Statement& statement) const;
     Status ReadByKeyset(const Position& from, bool backward, int count, std::vector<ViewRow>& rows,
                         bool includeFrom, bool& served);
@@ -180,28 +151,20 @@ private:
     // With an index budget (> 0): only through an index, within so many steps; read is false otherwise.
     // With 0: a pass, in parts at once where the file is large (PartedRead); below 0: a pass on the table's
     // own connection.
-    Status ReadFilteredRows(const FilteredRows::Stamp& stamp, qint64 indexBudget, bool& read);
+    Status ReadFilteredRows(const RowOrder::Stamp& stamp, qint64 indexBudget, bool& read);
     Status TakeFilteredRows(const Position& from, bool backward, bool includeFrom, int count,
                             std::vector<ViewRow>& rows);
-    enum class FilterPlan
-    {
-        Unknown, // not chosen yet since the view changed
-        Walk,
-        Rows
-    };
-    FilterPlan filterPlan_ = FilterPlan::Unknown;
-    int filterPlanGeneration_ = -1;
     FilteredRows filtered_;
-    Status ReadKeysetRows(const std::vector<qint64>& ids, std::vector<ViewRow>& rows);
+    // The rows of these ids in their order, a row gone since the order was read left out.
+    Status ReadRowsInOrder(const std::vector<qint64>& ids, std::vector<ViewRow>& rows) const;
     std::shared_ptr<const std::vector<qint64>> rowSet_;
     // A page out of the set of rows: in record order read from the set itself, else from its rows' places.
     Status ReadRowSet(const Position& from, bool backward, bool includeFrom, int count,
                       std::vector<ViewRow>& rows);
-    Status ReadRowSetPlaces(const FilteredRows::Stamp& stamp);
-    // The rows of these ids (ascending) that the filter, the range and the rules pass, in record order:
-    // with placesOnly their row ids and order values alone, through take.
-    Status ReadRowsIn(const qint64* ids, std::size_t count, bool placesOnly,
-                      const std::function<void(const Statement&)>& take) const;
+    Status ReadRowSetPlaces(const RowOrder::Stamp& stamp);
+    // What reads rows by their ids: with placesOnly their row ids and order values alone, else the rows
+    // (TakeRow); filtered, only those that the filter, the range and the rules pass.
+    RowsById Fetcher(bool placesOnly, bool filtered) const;
     int generation_ = 0;
     int orderGeneration_ = 0;
     void Changed(bool order);
