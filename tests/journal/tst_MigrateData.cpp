@@ -106,6 +106,25 @@ int RunSql(const QString& path, const QString& sql)
     return result;
 }
 
+// Has another program (the sqlcipher shell) take the write lock of the file and keep it until its input is
+// closed. The shell waits for the lock rather than giving up at once, since each look of the caller holds
+// the lock for a moment.
+bool HoldWriteLock(QProcess& writer, const QString& path)
+{
+    writer.start("sqlcipher", {path});
+    if (!writer.waitForStarted())
+        return false;
+    writer.write(".timeout 30000\nBEGIN IMMEDIATE;\nINSERT INTO LogFile (LOGNUM) VALUES (99);\n");
+    // Once the other program holds the write lock, nobody else may begin a write.
+    QDeadlineTimer deadline(30000);
+    while (RunSql(path, "BEGIN IMMEDIATE; ROLLBACK") != SQLITE_BUSY) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 } // namespace
 
 // The log of the data folder starts with one event of its own (number 1); the version-1.0 logs are copies of
@@ -477,11 +496,7 @@ private slots:
                             "LogFile; DROP TABLE LogFile; ALTER TABLE Old RENAME TO LogFile"),
                      SQLITE_OK);
         } else if (fixture == "locked") {
-            writer.start("sqlcipher", {oldLog});
-            QVERIFY(writer.waitForStarted());
-            writer.write("BEGIN IMMEDIATE;\nINSERT INTO LogFile (LOGNUM) VALUES (99);\n");
-            // Once the other program holds the write lock, nobody else may begin a write.
-            QTRY_COMPARE(RunSql(oldLog, "BEGIN IMMEDIATE; ROLLBACK"), SQLITE_BUSY);
+            QVERIFY(HoldWriteLock(writer, oldLog));
         } else if (fixture == "pipe") {
             QFile::remove(oldLog);
             QCOMPARE(mkfifo(QFile::encodeName(oldLog).constData(), 0600), 0);
@@ -512,10 +527,7 @@ private slots:
         Press("Next");
         Press("Next");
         QProcess writer;
-        writer.start("sqlcipher", {oldLog});
-        QVERIFY(writer.waitForStarted());
-        writer.write("BEGIN IMMEDIATE;\nINSERT INTO LogFile (LOGNUM) VALUES (99);\n");
-        QTRY_COMPARE(RunSql(oldLog, "BEGIN IMMEDIATE; ROLLBACK"), SQLITE_BUSY);
+        QVERIFY(HoldWriteLock(writer, oldLog));
         Press("Next");
         QCOMPARE(boxes->Captions(), QStringList{"Corrupt File"});
         QVERIFY(!Wizard());
