@@ -13,8 +13,9 @@ class QTimer;
 namespace jornix {
 
 // Work on OS threads beside the program threads: a long read in parts, a read of a large table in parts,
-// the merges of a word index, a search's bookkeeping, the completing of a voice file. The work must touch
-// nothing of the program threads (widgets, record buffers, thread contexts, the store's shared connections).
+// the merges of a word index, a search's bookkeeping, the completing of a voice file, the full check of a
+// record file. The work must touch nothing of the program threads (widgets, record buffers, thread contexts,
+// the store's shared connections).
 //
 //     BesideProgram beside;
 //     beside.Start(parts, [&](int part) { while (more && !beside.Cancelled()) { ...; beside.Tell(); } });

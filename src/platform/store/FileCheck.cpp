@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace jornix {
@@ -29,25 +30,22 @@ struct Object
 FileCheck::FileCheck(QString path, bool encrypted, Damaged damaged)
     : path_(std::move(path)), encrypted_(encrypted), damaged_(std::move(damaged))
 {
-    thread_ = std::thread([this] { Run(); });
+    beside_.Start(1, [this](int) { Run(); });
 }
 
 void FileCheck::Stop()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    beside_.Cancel();
+    beside_.Join();
 }
 
 bool FileCheck::Pause()
 {
     // A short rest between turns leaves the file to the program's own reads and writes.
-    std::unique_lock lock(mutex_);
-    return !wake_.wait_for(lock, std::chrono::milliseconds(2), [this] { return stop_; });
+    if (beside_.Cancelled())
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return !beside_.Cancelled();
 }
 
 void FileCheck::Run()

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "platform/runtime/BesideProgram.h"
 #include "platform/store/StoreStatus.h"
 
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace jornix {
 
 // The full check of a record file beside the program: every row of every table and every entry of every
-// index is read (and deciphered) on a connection of its own, on a thread of its own, a few hundred rows or a
-// few thousand entries at a time with the file unlocked between the turns, so that no window waits for it,
-// other copies' writes go through, and nothing at the open grows with the rows. The open itself sees only
+// index is read (and deciphered) on a connection of its own, on an OS thread of its own, a few hundred rows
+// or a few thousand entries at a time with the file unlocked between the turns, so that no window waits for
+// it, other copies' writes go through, and nothing at the open grows with the rows. The open itself sees only
 // the header, the schema and the first and last pages of each table (RecordFile::CheckWhole); pages in the
 // middle are seen here.
 //
@@ -44,11 +42,8 @@ private:
     const QString path_;
     const bool encrypted_;
     const Damaged damaged_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
     std::atomic<bool> finished_{false};
-    std::thread thread_;
+    BesideProgram beside_; // last: its end joins the check before the members above go
 };
 
 } // namespace jornix
