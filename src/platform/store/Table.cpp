@@ -199,8 +199,7 @@ Status Table::ReadRowInto(qint64 rowId, Record& record)
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(SelectListSql(), TableSql()), status);
     if (!statement)
         return status;
-    statement.Bind(1, rowId);
-    const int result = statement.Step();
+    const int result = statement.BindAndStep({rowId});
     if (result == SQLITE_ROW) {
         ReadRow(statement.Handle(), record, true);
         return {};

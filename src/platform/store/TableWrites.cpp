@@ -149,10 +149,7 @@ Status Table::MarkPrimed(qint64 row)
                        status);
     if (!statement)
         return status;
-    statement.Bind(1, tableName_);
-    statement.Bind(2, row);
-    statement.Bind(3, ProcessOwner::ThisProcess());
-    if (statement.Step() != SQLITE_DONE)
+    if (statement.BindAndStep({tableName_, row, ProcessOwner::ThisProcess()}) != SQLITE_DONE)
         return file_->Error(StoreError::Failed, QStringLiteral("The primed row could not be marked"));
     return {};
 }
@@ -164,9 +161,7 @@ Status Table::UnmarkPrimed(qint64 row)
         QStringLiteral("DELETE FROM \"PrimedRows\" WHERE \"TableName\" = ? AND \"RowId\" = ?"), status);
     if (!statement)
         return status;
-    statement.Bind(1, tableName_);
-    statement.Bind(2, row);
-    if (statement.Step() != SQLITE_DONE)
+    if (statement.BindAndStep({tableName_, row}) != SQLITE_DONE)
         return file_->Error(StoreError::Failed, QStringLiteral("The primed row could not be unmarked"));
     return {};
 }
@@ -276,8 +271,7 @@ Status Table::DeleteRow(const Record* read)
         file_->Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TableSql()), status);
     if (!statement)
         return status;
-    statement.Bind(1, state.currentRow);
-    if (statement.Step() != SQLITE_DONE)
+    if (statement.BindAndStep({state.currentRow}) != SQLITE_DONE)
         return file_->Error(StoreError::Failed, QStringLiteral("The record could not be deleted"));
     if (sqlite3_changes(file_->Handle()) == 0)
         return Status(StoreError::NotFound, QStringLiteral("The record no longer exists."), file_->Path());
@@ -302,9 +296,7 @@ Status Table::KeepHighestNumber(qint64 number)
         status);
     if (!statement)
         return status;
-    statement.Bind(1, tableName_);
-    statement.Bind(2, number);
-    if (statement.Step() != SQLITE_DONE)
+    if (statement.BindAndStep({tableName_, number}) != SQLITE_DONE)
         return file_->Error(StoreError::Failed, QStringLiteral("The highest number could not be kept"));
     return {};
 }
@@ -332,8 +324,7 @@ Status Table::TakeNextNumber(qint32& number)
             status);
         if (!statement)
             return status;
-        statement.Bind(1, tableName_);
-        if (statement.Step() != SQLITE_ROW)
+        if (statement.BindAndStep({tableName_}) != SQLITE_ROW)
             return file_->Error(StoreError::Failed, QStringLiteral("The highest number could not be read"));
         highest = statement.Int64(0);
     }
