@@ -210,7 +210,7 @@ private slots:
     {
         QTest::addColumn<int>("taller"); // than the editor opens
         QTest::newRow("first size") << 0;
-        QTest::newRow("200 px taller") << 200;
+        QTest::newRow("taller") << 200;
     }
     void theNotesOfAnEventTakeTheSpareHeight()
     {
@@ -240,6 +240,11 @@ private slots:
         const int firstNotes = notes->height();
         test::SavePicture(root, QStringLiteral("EventNotes-first"));
         if (taller > 0) {
+            // As far as the screen holds it: a window is kept inside its screen whenever its least size
+            // changes, as it does on Enlarge.
+            taller = std::min(taller,
+                              root->screen()->availableGeometry().height() - root->frameGeometry().height());
+            QVERIFY(taller > 0);
             root->resize(root->width(), root->height() + taller);
             WaitIdle();
             test::SavePicture(root, QStringLiteral("EventNotes-taller"));
