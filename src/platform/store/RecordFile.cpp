@@ -300,6 +300,29 @@ sqlite3* RecordFile::MergeConnection()
     return mergeConnection_;
 }
 
+void RecordFile::SetMergeState(Merges state)
+{
+    merges_ = state;
+    if (state != Merges::Running)
+        for (const ThreadNumber thread : mergeWaiters_)
+            WakeThread(thread);
+}
+
+void RecordFile::WaitForMerges()
+{
+    const ThreadNumber thread = CurrentThread();
+    if (merges_ != Merges::Running || thread == 0)
+        return;
+    mergeWaiters_.push_back(thread);
+    struct Leave
+    {
+        std::vector<ThreadNumber>& waiters;
+        ThreadNumber thread;
+        ~Leave() { std::erase(waiters, thread); } // also when the thread is unwound at the end
+    } leave{mergeWaiters_, thread};
+    WaitUntil([this] { return merges_ != Merges::Running; }, WaitKind::Work);
+}
+
 Status RecordFile::OpenConnection(const QString& path, bool encrypted, int openFlags, sqlite3*& db)
 {
     // SQLite counts the memory it takes under one lock for the whole process unless told not to: reads on

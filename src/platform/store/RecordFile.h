@@ -110,10 +110,19 @@ public:
 
     // A read-write connection of its own on which the merges of the file's word indexes run beside the
     // program (WordIndex::MergeDue), opened at its first use and kept while the file is open; nullptr when
-    // it could not be opened. MergesRunning: a thread of this process is taking them (one at a time).
+    // it could not be opened. Merges: whether a thread of this process is taking them (one at a time), or
+    // they were given up for the open file. WaitForMerges: the running program thread gives way until the
+    // merges under way have ended.
     sqlite3* MergeConnection();
-    bool MergesRunning() const { return mergesRunning_; }
-    void SetMergesRunning(bool running) { mergesRunning_ = running; }
+    enum class Merges
+    {
+        Idle,
+        Running,
+        GivenUp
+    };
+    Merges MergeState() const { return merges_; }
+    void SetMergeState(Merges state);
+    void WaitForMerges();
 
     ~RecordFile();
 
@@ -150,7 +159,8 @@ private:
     bool encrypted_ = false;
     std::vector<sqlite3*> partConnections_;
     sqlite3* mergeConnection_ = nullptr;
-    bool mergesRunning_ = false;
+    Merges merges_ = Merges::Idle;
+    std::vector<ThreadNumber> mergeWaiters_; // program threads in WaitForMerges
     int holds_ = 0;
     ThreadNumber transactionThread_ = -1;
     // Prepared statements by their text, at most MaxCachedStatements of them: the one used longest ago

@@ -109,9 +109,15 @@ bool MergeStep(sqlite3* db, const QString& words, bool& merged, bool& givenUp)
 
 void MergeDue(RecordFile& file)
 {
-    // One thread takes the merges at a time, and never while it holds a transaction or must not give way:
-    // then the next write's commit takes them.
-    if (file.ReadOnly() || file.InTransaction() || file.MergesRunning() || YieldsHeld())
+    // Never while the thread holds a transaction or must not give way: then the next write's commit takes
+    // them.
+    if (file.ReadOnly() || file.InTransaction() || YieldsHeld())
+        return;
+    // One thread takes the merges at a time. A commit meanwhile (another window's save, the fill of another
+    // index) waits for them to end and then looks for its own: a writer that went on would add a segment a
+    // write, to a level the running merges may not take, until one of its writes found 16 there.
+    file.WaitForMerges();
+    if (file.MergeState() != RecordFile::Merges::Idle)
         return;
     QStringList indexes, due;
     if (!IndexesOf(file, indexes))
@@ -128,9 +134,12 @@ void MergeDue(RecordFile& file)
     struct Running
     {
         RecordFile& file;
-        bool keep = false;
-        explicit Running(RecordFile& running) : file(running) { file.SetMergesRunning(true); }
-        ~Running() { file.SetMergesRunning(keep); }
+        RecordFile::Merges after = RecordFile::Merges::Idle;
+        explicit Running(RecordFile& running) : file(running)
+        {
+            file.SetMergeState(RecordFile::Merges::Running);
+        }
+        ~Running() { file.SetMergeState(after); }
     } running(file);
     // Step after step, each a transaction of its own (writes of other windows come in between), until
     // no level of any index holds MergeAt segments and no merge is under way.
@@ -150,7 +159,7 @@ void MergeDue(RecordFile& file)
     // A step given up ends the merges beside for the open file: the FTS tables merge within the writes,
     // as they do by themselves.
     if (givenUp)
-        running.keep = true;
+        running.after = RecordFile::Merges::GivenUp;
 }
 
 } // namespace jornix::WordIndex

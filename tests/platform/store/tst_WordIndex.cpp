@@ -520,20 +520,26 @@ private slots:
 
     // Every write of any kind, to an index filled at once or row by row, leaves no level of its segments
     // with 15 of them: the merges run after the commit, beside the program, so that no later write finds a
-    // level of 16 and merges it within itself (every 16th save, and every 256th two levels, before).
+    // level of 16 and merges it within itself (every 16th save, and every 256th two levels, before). Two
+    // windows that write at once take turns with the merges: the one whose commit finds them under way
+    // waits for them, where it went on writing and met a full level.
     void noWriteFindsALevelOfSegmentsFull_data()
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("filledAtOnce");
+        QTest::addColumn<int>("writers");
         for (const char* write : {"insert", "update", "delete"}) {
-            QTest::addRow("%s, index filled at once", write) << QString::fromLatin1(write) << true;
-            QTest::addRow("%s, index filled by saves", write) << QString::fromLatin1(write) << false;
+            QTest::addRow("%s, index filled at once", write) << QString::fromLatin1(write) << true << 1;
+            QTest::addRow("%s, index filled by saves", write) << QString::fromLatin1(write) << false << 1;
         }
+        QTest::addRow("insert, two windows at once") << QStringLiteral("insert") << true << 2;
+        QTest::addRow("update, two windows at once") << QStringLiteral("update") << true << 2;
     }
     void noWriteFindsALevelOfSegmentsFull()
     {
         QFETCH(QString, write);
         QFETCH(bool, filledAtOnce);
+        QFETCH(int, writers);
         QTemporaryDir folder;
         const int rows = 400, writes = 300;
         if (filledAtOnce) {
@@ -548,9 +554,12 @@ private slots:
         RecordFile& file = *diary.entries.File();
         int most = 0, deepest = 0, worstWrite = -1;
         Status failed;
-        StartProcedureThread([&] {
-            if (failed = diary.entries.Open(); !failed)
+        const auto writer = [&](int first) {
+            Status ok = diary.entries.Open();
+            if (!ok) {
+                failed = ok;
                 return;
+            }
             const auto levels = [&] {
                 Status status;
                 Statement read =
@@ -562,18 +571,18 @@ private slots:
                 return std::pair<int, int>(-1, -1);
             };
             if (!filledAtOnce)
-                for (int n = 1; n <= rows && failed; ++n)
-                    failed = diary.Add(n, QStringLiteral("Entry %1").arg(n), Birds[n % Birds.size()]);
-            for (int n = 1; n <= writes && failed; ++n) {
+                for (int n = 1; n <= rows && ok; ++n)
+                    ok = diary.Add(n, QStringLiteral("Entry %1").arg(n), Birds[n % Birds.size()]);
+            for (int n = first; n <= writes && ok; n += writers) {
                 if (write == QLatin1String("insert")) {
-                    failed = diary.Add(rows + n, "Added", QStringLiteral("a lapwing w%1").arg(n));
-                } else if (failed = diary.Fetch(n); failed) {
+                    ok = diary.Add(rows + n, "Added", QStringLiteral("a lapwing w%1").arg(n));
+                } else if (ok = diary.Fetch(n); ok) {
                     if (write == QLatin1String("update")) {
                         diary.entries.Buffer().SetValue("DRY:Body",
                                                         QStringLiteral("lapwing, changed %1").arg(n));
-                        failed = diary.entries.Update();
+                        ok = diary.entries.Update();
                     } else {
-                        failed = diary.entries.Delete();
+                        ok = diary.entries.Delete();
                     }
                 }
                 const auto [segments, level] = levels();
@@ -582,8 +591,12 @@ private slots:
                 most = std::max(most, segments);
                 deepest = std::max(deepest, level);
             }
+            if (!ok && failed) // the first failure of either window is told
+                failed = ok;
             diary.entries.Close();
-        });
+        };
+        for (int first = 1; first <= writers; ++first)
+            StartProcedureThread([&writer, first] { writer(first); });
         QVERIFY(WaitForProgramThreads(120000));
         QVERIFY2(failed.Ok(), qPrintable(failed.Message()));
         QVERIFY2(
