@@ -1,7 +1,8 @@
 // Lists over 100,000 records of an enciphered file, each figure beside a plain QTableView over the same rows
 // in the same run:
 //   1. a refresh tick over ten open lists when nothing has changed (no page may be read), and after one
-//      record written: ten lists on screen, and ten in the frame's area with one in sight;
+//      record written: ten lists on screen, in one turn and each on its window's program thread as the
+//      program refreshes them, and ten in the frame's area with one in sight;
 //   2. the first screen of a list in which one row in 1,000 passes the private-record rule;
 //   3. a search-shaped scan of every note on a worker thread while a list window stays responsive: the
 //      longest turn of the GUI loop during the scan.
@@ -250,6 +251,22 @@ int main(int argc, char** argv)
         for (OpenList& list : lists)
             list.window->window.Root()->grab();
         Report("  ten lists, one record written: the tick re-reads and draws", Ms(changed.nsecsElapsed()));
+    }
+    {
+        // As the program does it: each list's window re-reads on its own program thread when the write's
+        // refresh reaches it, and draws; the longest turn of the GUI loop until all ten have drawn.
+        contacts.Buffer().Clear();
+        contacts.Buffer().SetValue(0, Records + 3);
+        contacts.Buffer().SetValue(1, QStringLiteral("Adam"));
+        contacts.Insert();
+        LoopWatch watch;
+        watch.Start();
+        for (OpenList& list : lists)
+            StartProcedureThread([shown = list.list.get()] { shown->Refresh(); });
+        WaitForProgramThreads(60000);
+        QCoreApplication::processEvents(); // the lists draw
+        Report("  ten lists, one record written, each on its window's thread: the longest GUI turn",
+               watch.StopMs(), "(target: under 20 ms)");
     }
     {
         std::vector<std::unique_ptr<QTableView>> plain;

@@ -119,12 +119,12 @@ Status WriteOf(const Columns& columns, Table& log, qint64 rowId, const Record* r
 // file itself so that every writer keeps it: triggers list an event when it is written (by this program,
 // an older one or the plain shell) and take it off when its copy is written, in the same transaction. A
 // file that lacks the list (made before it, or before the copies) gets it with every event that has no
-// copy yet: the events are looked through in turns of ScannedPerTurn by their row ids, from the row that
-// the table "LogTextMissingScan" holds, which goes when every event has been seen. Opening a file then reads
-// only that list, however many events it holds.
+// copy yet: the events are looked through in turns by their row ids (ScannedPerEvent for each event a turn
+// may copy), from the row that the table "LogTextMissingScan" holds, which goes when every event has been
+// seen. Opening a file then reads only that list, however many events it holds.
 constexpr auto MissingTable = "LogTextMissing";
 constexpr auto ScanTable = "LogTextMissingScan";
-constexpr int ScannedPerTurn = 1000;
+constexpr int ScannedPerEvent = 20; // a look into a key against a document converted and indexed
 constexpr auto CopyWritten = "LogText_copy_written"; // the last object made: its absence remakes the list
 
 QString MissingSql()
@@ -229,8 +229,8 @@ bool WriteListed(const Columns& columns, RecordFile& file, const std::vector<Lis
 }
 
 // The events converted in one turn of the program: a short list is done while the file opens; a longer one
-// (a file of an older version, many events written by another program) on a thread of its own, in turns of
-// this many, with its progress shown, the other windows going on in between.
+// (a file of an older version, many events written by another program) on a thread of its own, in turns
+// from this many on (WorkInTurns sizes them), with its progress shown, the other windows going on between.
 constexpr int EventsPerTurn = 50;
 
 // What the window of a long fill shows, the copies' and the word indexes' alike.
@@ -248,9 +248,9 @@ bool Scanning(RecordFile& file)
     return present.Step() == SQLITE_ROW;
 }
 
-// Lists the events without a copy among the next ScannedPerTurn of them, in a transaction of its own; the
-// turn that passes the last event ends the scan. Each event costs a look into the key of the copies.
-bool ScanTurn(const Columns& columns, RecordFile& file, qint64& done)
+// Lists the events without a copy among the next `most` of them, in a transaction of its own; the turn that
+// passes the last event ends the scan. Each event costs a look into the key of the copies.
+bool ScanTurn(const Columns& columns, RecordFile& file, int most, qint64& done)
 {
     WriteScope scope(file);
     if (!scope.Started())
@@ -272,7 +272,7 @@ bool ScanTurn(const Columns& columns, RecordFile& file, qint64& done)
         if (!bound)
             return false;
         bound.Bind(1, next);
-        bound.Bind(2, ScannedPerTurn);
+        bound.Bind(2, most);
         const int result = bound.Step();
         if (result != SQLITE_ROW && result != SQLITE_DONE)
             return false;
@@ -292,7 +292,7 @@ bool ScanTurn(const Columns& columns, RecordFile& file, qint64& done)
     if (!(last ? file.Execute(QStringLiteral("DROP TABLE %1").arg(ScanSql()))
                : Run(file, QStringLiteral("UPDATE %1 SET \"NextRow\" = ?").arg(ScanSql()), {end})))
         return false;
-    done = last ? qint64(ScannedPerTurn) : end - next;
+    done = last ? qint64(most) : end - next;
     return bool(scope.Commit());
 }
 
@@ -326,16 +326,17 @@ void StartFilling(const Columns& columns, Table& log, const QString& name)
     Table* events = &log;
     WorkInTurns::Start(
         {name, Preparing, QStringLiteral("NotesCopiesProgress"), [events] { return bool(events->Open()); },
-         [columns, events] { return LeftToDo(columns, *events->File()); },
-         [columns, events](qint64& done) {
+         [columns, events] { return LeftToDo(columns, *events->File()); }, EventsPerTurn,
+         [columns, events](int most, qint64& done) {
              RecordFile& open = *events->File();
              if (open.InTransaction())
                  return WorkInTurns::Turn::Stopped;
              if (Scanning(open))
-                 return ScanTurn(columns, open, done) ? WorkInTurns::Turn::More : WorkInTurns::Turn::Stopped;
+                 return ScanTurn(columns, open, most * ScannedPerEvent, done) ? WorkInTurns::Turn::More
+                                                                              : WorkInTurns::Turn::Stopped;
              std::vector<Listed> turn;
              bool left = false;
-             if (!ReadListed(columns, open, EventsPerTurn, turn, left) || !WriteListed(columns, open, turn))
+             if (!ReadListed(columns, open, most, turn, left) || !WriteListed(columns, open, turn))
                  return WorkInTurns::Turn::Stopped;
              done = qint64(turn.size());
              return left ? WorkInTurns::Turn::More : WorkInTurns::Turn::Finished;
@@ -353,7 +354,8 @@ void FillMissingCopies(const Columns& columns, Table& log)
         return;
     // A short scan and a short list are done while the file opens.
     qint64 done = 0;
-    if (Scanning(*file) && (!ScanTurn(columns, *file, done) || Scanning(*file)))
+    if (Scanning(*file) &&
+        (!ScanTurn(columns, *file, EventsPerTurn * ScannedPerEvent, done) || Scanning(*file)))
         return StartFilling(columns, log, name);
     std::vector<Listed> listed;
     bool more = false;

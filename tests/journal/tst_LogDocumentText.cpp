@@ -11,6 +11,7 @@
 #include "platform/richtext/TextFields.h"
 #include "platform/richtext/TextFormat.h"
 #include "platform/runtime/ProgramThreads.h"
+#include "platform/runtime/WorkInTurns.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Record.h"
 #include "platform/store/RecordFile.h"
@@ -438,6 +439,11 @@ private slots:
                 most.clear();
             return most;
         };
+        struct KeptSize // the turns' work is counted, not the machine's pace
+        {
+            KeptSize() { WorkInTurns::KeepFirstSize(true); }
+            ~KeptSize() { WorkInTurns::KeepFirstSize(false); }
+        } kept;
         const std::map<QString, int> few = firstOpen(1500);
         QVERIFY(!few.empty());
         const std::map<QString, int> many = firstOpen(6000);

@@ -10,6 +10,7 @@
 
 #include <boost/context/protected_fixedsize_stack.hpp>
 
+#include <chrono>
 #include <exception>
 #include <map>
 
@@ -191,6 +192,16 @@ boost::context::fiber MakeFiber(ProgramThread* thread)
                                  });
 }
 
+// The time the threads queued for one turn of the main loop may start in.
+constexpr int TurnShareMs = 4;
+
+qint64 SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Main stack only: runs the thread until it gives way or ends.
 void Resume(ProgramThread& thread)
 {
@@ -199,9 +210,11 @@ void Resume(ProgramThread& thread)
         thread.fiber = MakeFiber(&thread);
     s.running = &thread;
     thread.state = State::Running;
+    thread.sliceStartNs = SteadyNs();
     StartSwitch(&s.mainFakeStack, StackBottom(thread), thread.stack.size);
     thread.fiber = std::move(thread.fiber).resume();
     FinishSwitch(s.mainFakeStack);
+    thread.ranNs += SteadyNs() - thread.sliceStartNs;
     s.running = nullptr;
     if (!thread.fiber)
         s.threads.erase(thread.number); // ended: its context goes with it
@@ -220,10 +233,20 @@ void RunTurn()
         }
         return;
     }
-    // Only the threads queued before this turn run now, so that a thread that yields lets the loop in.
+    // Only the threads queued before this turn run now, so that a thread that yields lets the loop in; and
+    // of them only as many as start within TurnShareMs, so that the windows draw and take input between
+    // (a write that refreshes ten windows costs ten short turns, not one long one). The others run first
+    // in the next turn.
     std::deque<ThreadNumber> turn;
     turn.swap(s.runQueue);
-    for (ThreadNumber number : turn) {
+    const qint64 started = SteadyNs();
+    while (!turn.empty()) {
+        if (SteadyNs() - started >= qint64(TurnShareMs) * 1000000) {
+            s.runQueue.insert(s.runQueue.begin(), turn.begin(), turn.end());
+            break;
+        }
+        const ThreadNumber number = turn.front();
+        turn.pop_front();
         ProgramThread* thread = Find(number);
         if (!thread)
             continue;
@@ -345,6 +368,12 @@ void ReleaseYields(ThreadNumber number)
 {
     if (ProgramThread* thread = Find(number); thread && thread->yieldHolds > 0)
         --thread->yieldHolds;
+}
+
+qint64 RunNanoseconds()
+{
+    const ProgramThread* thread = Running();
+    return thread ? thread->ranNs + SteadyNs() - thread->sliceStartNs : 0;
 }
 
 bool YieldsHeld()

@@ -72,6 +72,10 @@ bool ThreadIsActive(ThreadNumber thread);
 // Gives way to other program threads and to the event loop during long work; returns at the next turn.
 void YieldNow();
 
+// How long the running program thread has run since it started, the time it gave way left out: what the
+// windows waited for it. 0 outside every program thread.
+qint64 RunNanoseconds();
+
 // A thread that holds a write transaction may not give way: another thread would read its uncommitted
 // writes through the shared connection. HoldYields (on the running thread) and ReleaseYields (by the
 // thread's number) count the holds; meanwhile YieldNow refuses, returns at once and tells the fault, and a

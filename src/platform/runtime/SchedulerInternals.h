@@ -44,6 +44,8 @@ struct ProgramThread
     int yieldHolds = 0;                   // write transactions open: the thread may not give way
     bool eventLoopReported = false;       // an event loop on its stack was told
     bool resumeReported = false;          // a resume asked for while it ran was told
+    qint64 ranNs = 0;                     // the time it ran before the slice that runs now
+    qint64 sliceStartNs = 0;              // when that slice began (steady clock)
 };
 
 ProgramThread* Running();

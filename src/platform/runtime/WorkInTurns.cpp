@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace jornix {
@@ -50,6 +51,22 @@ private:
     qint64 done_ = 0;
 };
 
+bool& FirstSizeKept()
+{
+    static bool kept = false;
+    return kept;
+}
+
+// The units of the turn after one of `most` units that ran `ranNs` on the program thread.
+int NextSize(int most, qint64 ranNs, int firstSize)
+{
+    if (FirstSizeKept())
+        return firstSize;
+    const qint64 fits = ranNs > 0 ? qint64(most) * WorkInTurns::TurnMs * 1000000 / ranNs : qint64(most) * 2;
+    return int(std::clamp<qint64>(
+        fits, 1, std::min<qint64>(qint64(most) * 2, qint64(firstSize) * WorkInTurns::MostGrowth)));
+}
+
 void RunTurns(const WorkInTurns::Work& work)
 {
     if (work.begin && !work.begin())
@@ -58,9 +75,13 @@ void RunTurns(const WorkInTurns::Work& work)
     std::unique_ptr<TurnsProgress> progress;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         progress = std::make_unique<TurnsProgress>(work, work.total ? work.total() : 0);
+    const int first = std::max(1, work.firstSize);
+    int most = first;
     for (;;) {
         qint64 done = 0;
-        const WorkInTurns::Turn turn = work.turn(done);
+        const qint64 before = RunNanoseconds();
+        const WorkInTurns::Turn turn = work.turn(most, done);
+        most = NextSize(most, RunNanoseconds() - before, first);
         if (progress)
             progress->Advance(done);
         if (turn != WorkInTurns::Turn::More)
@@ -73,6 +94,11 @@ void RunTurns(const WorkInTurns::Work& work)
 }
 
 } // namespace
+
+void WorkInTurns::KeepFirstSize(bool keep)
+{
+    FirstSizeKept() = keep;
+}
 
 bool WorkInTurns::Running(const QString& name)
 {

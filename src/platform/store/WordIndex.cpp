@@ -702,14 +702,14 @@ void CatchUp(RecordFile& file, Table& table)
     Table* indexed = &table;
     WorkInTurns::Start({name, table.WordIndexText(), QStringLiteral("WordIndexProgress"),
                         [indexed] { return bool(indexed->Open()); },
-                        [indexed] { return FillLeft(*indexed->File(), *indexed); },
-                        [indexed](qint64& done) {
+                        [indexed] { return FillLeft(*indexed->File(), *indexed); }, RowsPerTurn,
+                        [indexed](int most, qint64& done) {
                             RecordFile& open = *indexed->File();
                             if (open.InTransaction())
                                 return WorkInTurns::Turn::Stopped;
                             bool finished = false;
                             // A failure (a lock that stays) leaves the rest to the next open.
-                            if (!FillTurn(open, *indexed, RowsPerTurn, finished, done))
+                            if (!FillTurn(open, *indexed, most, finished, done))
                                 return WorkInTurns::Turn::Stopped;
                             return finished ? WorkInTurns::Turn::Finished : WorkInTurns::Turn::More;
                         },

@@ -53,7 +53,7 @@ bool Filling(RecordFile& file, const Table& table);    // whether the index is b
 // Brings the index up to date after the file was opened: a short fill at once, a longer one in turns on a
 // program thread of its own with its progress shown (WorkInTurns), the other windows going on.
 void CatchUp(RecordFile& file, Table& table);
-inline constexpr int RowsPerTurn = 64;
+inline constexpr int RowsPerTurn = 64; // the first turn's; the turns after it as many as fit (WorkInTurns)
 
 // Called after every commit of a write to the file: while a level of an index's segments holds 15 of them,
 // or a merge is under way, merges them in steps on a connection of their own, on an OS thread beside the

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace jornix;
 
@@ -112,6 +113,37 @@ private slots:
             for (int step = 1; step < 3; ++step)
                 QVERIFY(log.indexOf("loop" + name + QString::number(step)) <
                         log.indexOf(name + QString::number(step + 1)));
+    }
+
+    // Threads woken for one turn of the main loop (a write that refreshes every open window) run in it only
+    // as long as a short turn lasts; the rest run in the next turns, the loop's own work between, in the
+    // order they were woken.
+    void manyThreadsWokenAtOnceShareTheLoopsTurns()
+    {
+        int loopTurns = 0;
+        QTimer loop;
+        loop.setInterval(0);
+        QObject::connect(&loop, &QTimer::timeout, [&] { ++loopTurns; });
+        std::vector<std::pair<int, int>> ran; // each thread's number and the loop's turns before it ran
+        for (int thread = 0; thread < 10; ++thread)
+            StartProcedureThread([&ran, &loopTurns, thread] {
+                ran.emplace_back(thread, loopTurns);
+                QElapsedTimer held; // as long as a list's refresh
+                held.start();
+                while (held.elapsed() < 4) {
+                }
+            });
+        loop.start();
+        QVERIFY(WaitForProgramThreads());
+        loop.stop();
+        QCOMPARE(int(ran.size()), 10);
+        int turnsSeen = 1;
+        for (std::size_t index = 0; index < ran.size(); ++index) {
+            QCOMPARE(ran[index].first, int(index));
+            if (index > 0 && ran[index].second != ran[index - 1].second)
+                ++turnsSeen;
+        }
+        QVERIFY2(turnsSeen >= 3, qPrintable(QString::number(turnsSeen)));
     }
 
     void aTimedWaitLetsOtherThreadsRun()
