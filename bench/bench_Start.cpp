@@ -2,10 +2,11 @@
 // --million): the log events' table opened as at a start, the first open in the process, and Date View, the
 // start-up view, shown until the program threads are idle again. Beside it, in the same run, the same start
 // over an empty data folder (the baseline), and the first open of the same data folder as an older version
-// left it (no list of the events whose notes' copy is missing), which finds and fills what is missing once,
-// and the first open of data folders whose word indexes older versions left without their word endings or
-// did not make: the open itself, the time until the indexes are whole, and the longest GUI turn meanwhile.
-// The data folders lie beside the program and are removed when done.
+// left it (no list of the events whose notes' copy is missing), which finds and fills what is missing once
+// (until it is whole, and the longest GUI turn meanwhile), and the first open of data folders whose word
+// indexes older versions left without their word endings or did not make: the open itself, the time until the
+// indexes are whole, and the longest GUI turn meanwhile. The data folders lie beside the program and are
+// removed when done.
 #include "core/DataLayer.h"
 #include "core/ProgramGlobals.h"
 #include "core/SharedState.h"
@@ -40,16 +41,44 @@ namespace {
 
 constexpr int Runs = 5;
 
-// The milliseconds of a start: the log events opened and Date View shown; false when it failed.
-bool Start(double& ms)
+// The longest turn of the GUI thread while it lives (a 1 ms timer).
+class TurnWatch
+{
+public:
+    TurnWatch()
+    {
+        clock_.start();
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        timer_.start();
+    }
+    double LongestMs() const { return double(longest_) / 1e6; }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+// The milliseconds of a start: the log events opened and Date View shown; false when it failed. `longest`:
+// the longest GUI turn from the open until the program threads were idle.
+bool Start(double& ms, double* longest = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
     if (RelationsLOG->Open() != 0)
         return false;
+    TurnWatch turns;
     StartProcedureThread(DateView);
     WaitForProgramThreads(600000);
     ms = double(clock.nsecsElapsed()) / 1e6;
+    if (longest)
+        *longest = turns.LongestMs();
     WindowController* view = WindowController::Find(QStringLiteral("DateView"));
     if (!view)
         return false;
@@ -102,19 +131,11 @@ bool FirstOpen(double& open, double& caughtUp, double& longest)
     if (RelationsLOG->Open() != 0)
         return false;
     open = double(clock.nsecsElapsed()) / 1e6;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    qint64 last = clock.nsecsElapsed();
-    longest = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, double(now - last) / 1e6);
-        last = now;
-    });
-    timer.start();
-    WaitForProgramThreads(1200000);
-    timer.stop();
+    {
+        TurnWatch turns;
+        WaitForProgramThreads(1200000);
+        longest = turns.LongestMs();
+    }
     caughtUp = double(clock.nsecsElapsed()) / 1e6;
     RelationsLOG->Close();
     return true;
@@ -168,9 +189,13 @@ int main(int argc, char** argv)
                 if (!file.Execute(QString::fromLatin1(drop)))
                     return 1;
             RelationsLOG->Close();
-            if (!Start(ms))
+            double longest = 0;
+            if (!Start(ms, &longest))
                 return 1;
-            std::printf("  the first start of an older data folder of %d events: %.1f ms\n", count, ms);
+            std::printf(
+                "  the first start of an older data folder of %d events: %.1f ms until its notes' copies "
+                "are whole, the longest GUI turn meanwhile %.1f ms\n",
+                count, ms, longest);
 
             const double start = *std::min_element(starts.begin(), starts.end());
             for (const bool former : {true, false}) {
