@@ -68,15 +68,7 @@ struct Columns
 
 Status Run(RecordFile& file, const QString& sql, const QVariantList& values)
 {
-    Status status;
-    Statement statement = file.Prepare(sql, status);
-    if (!statement)
-        return status;
-    for (int index = 0; index < values.size(); ++index)
-        statement.Bind(index + 1, values[index]);
-    if (statement.Step() != SQLITE_DONE)
-        return file.Error(StoreError::Failed, QStringLiteral("The text of the notes could not be written"));
-    return {};
+    return file.Execute(sql, values, QStringLiteral("The text of the notes could not be written"));
 }
 
 // One event's copy in place of the one it had; a blank text where it holds no document, so that the event

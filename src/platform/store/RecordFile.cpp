@@ -454,6 +454,18 @@ Status RecordFile::Execute(const QString& sql)
     return Status(StoreError::Failed, text, path_);
 }
 
+Status RecordFile::Execute(const QString& sql, const QVariantList& values, const QString& what)
+{
+    Status status;
+    Statement statement = Prepare(sql, status);
+    if (!statement)
+        return status;
+    const int result = statement.BindAndStep(values);
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        return Error(StoreError::Failed, what);
+    return {};
+}
+
 Status RecordFile::Error(StoreError code, const QString& what) const
 {
     const int result = db_ ? sqlite3_errcode(db_) : SQLITE_ERROR;

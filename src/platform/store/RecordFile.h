@@ -57,7 +57,10 @@ public:
     // reset for its next use runs markedly slower.
     Statement PrepareOwned(const QString& sql, Status& status);
     int CachedStatements() const { return int(statements_.size()); }
-    Status Execute(const QString& sql);                       // a statement without parameters or rows
+    Status Execute(const QString& sql); // a statement without parameters or rows
+    // A statement with parameters, its values bound in their order, stepped once and its rows left; a
+    // failure says `what` failed, with SQLite's message.
+    Status Execute(const QString& sql, const QVariantList& values, const QString& what);
     Status Error(StoreError code, const QString& what) const; // what failed, with SQLite's message
     sqlite3* Handle() const { return db_; }
 

@@ -493,22 +493,9 @@ Status Present(RecordFile& file, const QString& name, bool& present)
     return {};
 }
 
-Status Run(RecordFile& file, const QString& sql, const QVariantList& values, int& result)
+Status Run(RecordFile& file, const QString& sql, const QVariantList& values)
 {
-    Status status;
-    Statement statement = file.Prepare(sql, status);
-    if (!statement)
-        return status;
-    result = statement.BindAndStep(values);
-    if (result != SQLITE_ROW && result != SQLITE_DONE)
-        return file.Error(StoreError::Failed, QStringLiteral("The word index could not be written"));
-    return {};
-}
-
-Status Run(RecordFile& file, const QString& sql, const QVariantList& values = {})
-{
-    int result = SQLITE_DONE;
-    return Run(file, sql, values, result);
+    return file.Execute(sql, values, QStringLiteral("The word index could not be written"));
 }
 
 } // namespace
