@@ -7,12 +7,12 @@
 #include "platform/runtime/WildcardPattern.h"
 #include "platform/store/Catalogue.h"
 #include "platform/store/Expression.h"
+#include "platform/store/PartedRead.h"
 #include "platform/store/Record.h"
 #include "platform/store/Table.h"
 #include "platform/store/WordIndex.h"
 
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -24,12 +24,6 @@
 
 namespace jornix {
 namespace {
-
-// The notes are read by several workers at once, each over a part of the table.
-int Workers()
-{
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
-}
 
 // Bookkeeping that grows with the events that may match (hashes, sorts, merges of row ids) runs beside the
 // program once it is large enough to be felt, so that the windows go on meanwhile; short work stays on the
@@ -121,7 +115,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     bool notesNarrowed = false;
     if (copies) {
         WorkerRead notes(*copies);
-        notes.SetWorkers(Workers());
+        notes.SetWorkers(PartedRead::Parts());
         notes.SetTextFragments(fragments);
         notes.ReadKeyWhenNarrowed(copies->KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
         TakeIndexRows(notes, noteRows_);
@@ -153,7 +147,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         if (copies) {
             notesMatch.clear();
             WorkerRead notes(*copies);
-            notes.SetWorkers(Workers());
+            notes.SetWorkers(PartedRead::Parts());
             std::vector<qint64> rows;
             Bookkeeping(noteToCheck.size(), [&] {
                 for (const auto& [eventNumber, rowId] : noteToCheck)
@@ -183,7 +177,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
 
     WorkerRead events(log);
     events.SetFilter(filter);
-    events.SetWorkers(Workers());
+    events.SetWorkers(PartedRead::Parts());
     events.SetTextFragments(fragments);
     // The events found by their notes are found besides those of the texts' index: when the indexes
     // decide, out of the key of the events' numbers alone (the list of results applies the dates, the type
@@ -232,7 +226,7 @@ Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchC
     std::vector<qint64> mayMatch;
     std::mutex taking;
     WorkerRead events(log);
-    events.SetWorkers(Workers());
+    events.SetWorkers(PartedRead::Parts());
     events.SetRows(std::move(ids));
     Status status = events.Run([&](const Record& event, qint64 rowId) {
         const bool texts = std::binary_search(textRows.begin(), textRows.end(), rowId) &&
@@ -279,7 +273,7 @@ Status NotesAhead(const Table& copies, const LogSearchCriteria& criteria,
             values.push_back(number);
     std::mutex taking;
     WorkerRead notes(copies);
-    notes.SetWorkers(Workers());
+    notes.SetWorkers(PartedRead::Parts());
     notes.SetRowsWith(copyNumber, std::move(values));
     if (indexDecides) // the copies' numbers alone, out of their key
         notes.ReadKeyWhenNarrowed(copies.KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
@@ -541,7 +535,7 @@ Status LogEventSearch::ReadSlice(const LogSearchCriteria& criteria, const SqlExp
     if (copies && !notesOf.empty()) {
         const int copyText = copies->RequireField(QStringLiteral("LOGTXT:PlainText"));
         WorkerRead notes(*copies);
-        notes.SetWorkers(Workers());
+        notes.SetWorkers(PartedRead::Parts());
         notes.SetRows(std::move(copyRows));
         const Status status = notes.Run(
             [&](const Record& copy, qint64 rowId) {
@@ -569,7 +563,7 @@ Status LogEventSearch::ReadSlice(const LogSearchCriteria& criteria, const SqlExp
         return {}; // no read for nothing: each opens its workers' connections
     WorkerRead events(log);
     events.SetFilter(filter);
-    events.SetWorkers(Workers());
+    events.SetWorkers(PartedRead::Parts());
     events.SetRows(std::move(rows));
     const Status status = events.Run(
         [&](const Record& event, qint64 rowId) {

@@ -34,7 +34,7 @@ public:
     // connection holds (for tests).
     static constexpr qint64 DefaultLeastPages = 2000;
     static void SetLeastPages(qint64 pages);
-    // The parts read at once.
+    // The parts read at once, each on an OS thread and a connection of its own: half the cores, two to four.
     static int Parts();
 
     // The first rows of an order (its values' terms, descending where told, then the row id) out of rows that
