@@ -235,8 +235,8 @@ void RunTurn()
     }
     // Only the threads queued before this turn run now, so that a thread that yields lets the loop in; and
     // of them only as many as start within TurnShareMs, so that the windows draw and take input between
-    // (a write that refreshes ten windows costs ten short turns, not one long one). The others run first
-    // in the next turn.
+    // (the turns of two fills on threads of their own are two turns of the loop, not one). The others run
+    // first in the next turn.
     std::deque<ThreadNumber> turn;
     turn.swap(s.runQueue);
     const qint64 started = SteadyNs();
