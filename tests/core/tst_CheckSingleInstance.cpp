@@ -61,6 +61,11 @@ private slots:
             copy->waitForFinished();
         }
         copies_.clear();
+        // A copy killed leaves its lock and its socket, which the name of this test alone uses.
+        InstanceMutex left;
+        left.name = name_;
+        QFile::remove(left.LockFileName());
+        QFile::remove(left.ServerName());
     }
 
     void aSecondCopyAsksTheFirstToComeForwardAndEnds_data()

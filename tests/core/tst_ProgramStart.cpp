@@ -393,6 +393,11 @@ private slots:
         const QByteArray data = QFile::encodeName(folder) + "caf\xff"
                                                             "e/";
         QVERIFY(mkdir(data.constData(), 0700) == 0);
+        struct Remove // the temporary folder cannot remove a name that is not UTF-8
+        {
+            const QByteArray& folder;
+            ~Remove() { rmdir(folder.constData()); }
+        } remove{data};
         QFile ini(folder + "Jornix.ini");
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Preserved]\nGLO:DataPath=" + data + "\n");
