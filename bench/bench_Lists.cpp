@@ -16,6 +16,7 @@
 #include "platform/store/WorkerRead.h"
 
 #include "BenchLists.h"
+#include "TurnWatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,38 +65,6 @@ std::unique_ptr<QTableView> PlainTable(const std::vector<QStringList>& rows, QSt
     view->show();
     return view;
 }
-
-// The longest gap between two turns of the GUI loop while `running` holds.
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void Start()
-    {
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    double StopMs()
-    {
-        timer_.stop();
-        return Ms(longest_);
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
 
 } // namespace
 
@@ -215,6 +184,13 @@ int main(int argc, char** argv)
     }
 
     // 1. A refresh tick over ten open lists, nothing changed.
+    // One record written, which the open lists show once they re-read.
+    const auto writeOne = [&](int number, const QString& name) {
+        contacts.Buffer().Clear();
+        contacts.Buffer().SetValue(0, number);
+        contacts.Buffer().SetValue(1, name);
+        contacts.Insert();
+    };
     std::printf("\nRefresh tick over %d open lists\n", Lists);
     std::vector<OpenList> lists;
     for (int index = 0; index < Lists; ++index) {
@@ -240,10 +216,7 @@ int main(int argc, char** argv)
         qPrintable(QStringLiteral("(%1 pages read in %2 ticks)").arg(pagesAfter - pagesBefore).arg(Ticks)));
     {
         // A change: one record written, then a tick that re-reads the ten lists.
-        contacts.Buffer().Clear();
-        contacts.Buffer().SetValue(0, Records + 1);
-        contacts.Buffer().SetValue(1, QStringLiteral("Aaron"));
-        contacts.Insert();
+        writeOne(Records + 1, QStringLiteral("Aaron"));
         QElapsedTimer changed;
         changed.start();
         for (OpenList& list : lists)
@@ -255,11 +228,8 @@ int main(int argc, char** argv)
     {
         // As the program does it: each list's window re-reads on its own program thread when the write's
         // refresh reaches it, and draws; the longest turn of the GUI loop until all ten have drawn.
-        contacts.Buffer().Clear();
-        contacts.Buffer().SetValue(0, Records + 3);
-        contacts.Buffer().SetValue(1, QStringLiteral("Adam"));
-        contacts.Insert();
-        LoopWatch watch;
+        writeOne(Records + 3, QStringLiteral("Adam"));
+        bench::TurnWatch watch;
         watch.Start();
         for (OpenList& list : lists)
             StartProcedureThread([shown = list.list.get()] { shown->Refresh(); });
@@ -312,10 +282,7 @@ int main(int argc, char** argv)
         int pages = 0;
         for (const OpenList& list : framed)
             pages -= list.list->PagesRead();
-        contacts.Buffer().Clear();
-        contacts.Buffer().SetValue(0, Records + 2);
-        contacts.Buffer().SetValue(1, QStringLiteral("Abel"));
-        contacts.Insert();
+        writeOne(Records + 2, QStringLiteral("Abel"));
         QElapsedTimer changed;
         changed.start();
         for (OpenList& list : framed)
@@ -335,7 +302,7 @@ int main(int argc, char** argv)
     OpenList shown = open(true);
     shown.list->ReadFirst();
     shown.window->window.Root()->grab();
-    LoopWatch watch;
+    bench::TurnWatch watch;
     std::atomic<int> hits{0};
     double scanMs = 0;
     bool done = false;

@@ -44,6 +44,7 @@
 #include "platform/store/Table.h"
 #include "platform/store/Transaction.h"
 #include "platform/store/WordIndex.h"
+#include "TurnWatch.h"
 
 #include "BenchData.h"
 #include "documents/StoredDocument.h"
@@ -56,7 +57,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -225,32 +225,20 @@ int main(int argc, char** argv)
         if (firstRowsMs < 0 && rows->rowCount() > 0)
             firstRowsMs = double(sincePosted.nsecsElapsed()) / 1e6;
     });
-    // The longest turn of the GUI thread while a search runs (a 1 ms timer).
+    // The longest turn of the GUI thread while a search runs.
     double longestTurn = 0;
-    QElapsedTimer turnClock;
-    turnClock.start();
-    qint64 lastTick = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = turnClock.nsecsElapsed();
-        longestTurn = std::max(longestTurn, double(now - lastTick) / 1e6);
-        lastTick = now;
-    });
+    bench::TurnWatch ticks;
     const auto searchFor = [&](const char* word) {
         entry->setText(QString::fromLatin1(word));
         firstRowsMs = -1;
-        longestTurn = 0;
-        lastTick = turnClock.nsecsElapsed();
-        ticks.start();
+        ticks.Start();
         const double ms = bench::TimeUntilIdle(
             [&] {
                 sincePosted.start();
                 search->Post(Event::Accepted, control("BeginSearch"));
             },
             600000);
-        ticks.stop();
+        longestTurn = ticks.StopMs();
         return ms;
     };
     searchFor("pelican"); // warm up: the file's pages read once

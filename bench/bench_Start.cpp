@@ -23,11 +23,11 @@
 
 #include "BenchData.h"
 #include "BenchEvents.h"
+#include "TurnWatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -41,30 +41,6 @@ namespace {
 
 constexpr int Runs = 5;
 
-// The longest turn of the GUI thread while it lives (a 1 ms timer).
-class TurnWatch
-{
-public:
-    TurnWatch()
-    {
-        clock_.start();
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        timer_.start();
-    }
-    double LongestMs() const { return double(longest_) / 1e6; }
-
-private:
-    QElapsedTimer clock_;
-    QTimer timer_;
-    qint64 last_ = 0, longest_ = 0;
-};
-
 // The milliseconds of a start: the log events opened and Date View shown; false when it failed. `longest`:
 // the longest GUI turn from the open until the program threads were idle.
 bool Start(double& ms, double* longest = nullptr)
@@ -73,12 +49,13 @@ bool Start(double& ms, double* longest = nullptr)
     clock.start();
     if (RelationsLOG->Open() != 0)
         return false;
-    TurnWatch turns;
+    bench::TurnWatch turns;
+    turns.Start();
     StartProcedureThread(DateView);
     WaitForProgramThreads(600000);
     ms = double(clock.nsecsElapsed()) / 1e6;
     if (longest)
-        *longest = turns.LongestMs();
+        *longest = turns.StopMs();
     WindowController* view = WindowController::Find(QStringLiteral("DateView"));
     if (!view)
         return false;
@@ -132,9 +109,10 @@ bool FirstOpen(double& open, double& caughtUp, double& longest)
         return false;
     open = double(clock.nsecsElapsed()) / 1e6;
     {
-        TurnWatch turns;
+        bench::TurnWatch turns;
+        turns.Start();
         WaitForProgramThreads(1200000);
-        longest = turns.LongestMs();
+        longest = turns.StopMs();
     }
     caughtUp = double(clock.nsecsElapsed()) / 1e6;
     RelationsLOG->Close();
