@@ -7,6 +7,7 @@
 //   3. a search-shaped scan of every note on a worker thread while a list window stays responsive: the
 //      longest turn of the GUI loop during the scan.
 #include "platform/framework/BrowseList.h"
+#include "platform/framework/BrowseListModel.h"
 #include "platform/framework/ErrorReporter.h"
 #include "platform/framework/FileManager.h"
 #include "platform/framework/TableRelations.h"
@@ -19,13 +20,16 @@
 #include "TurnWatch.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -116,6 +120,7 @@ int main(int argc, char** argv)
         std::unique_ptr<WindowController> window;
         std::unique_ptr<View> view;
         std::unique_ptr<BrowseList> list;
+        int control = 0;
     };
     const auto open = [&](bool ruleInSql, WindowDescription* frame = nullptr) {
         OpenList open;
@@ -140,6 +145,7 @@ int main(int argc, char** argv)
             };
             open.list = std::make_unique<CheckedList>();
         }
+        open.control = control;
         open.list->Init(control, *open.view, relations, *open.window);
         open.list->AddOrder(contacts.KeyIndex("CON:LNameK"));
         open.list->MapField(QStringLiteral("CON:LName"), 0);
@@ -225,18 +231,55 @@ int main(int argc, char** argv)
             list.window->window.Root()->grab();
         Report("  ten lists, one record written: the tick re-reads and draws", Ms(changed.nsecsElapsed()));
     }
+    for (OpenList& list : lists)
+        list.list->Kill();
+    lists.clear();
     {
-        // As the program does it: each list's window re-reads on its own program thread when the write's
-        // refresh reaches it, and draws; the longest turn of the GUI loop until all ten have drawn.
+        // As the program holds them: each list's window on a program thread of its own, which opened the
+        // table, read the list and waits in the window's loop. A write's refresh reaches each thread as an
+        // event; each re-reads in its own turn, and the loop draws. The longest turn of the GUI loop from
+        // the refresh until all ten have drawn.
+        std::vector<OpenList> threaded(Lists);
+        std::vector<ThreadNumber> threads;
+        for (int index = 0; index < Lists; ++index)
+            threads.push_back(StartProcedureThread([&, index] {
+                if (!contacts.Open())
+                    return;
+                OpenList& list = threaded[std::size_t(index)];
+                list = open(true);
+                list.list->ReadFirst();
+                list.window->EventLoop();
+                list.list->Kill();
+                contacts.Close();
+            }));
+        WaitForProgramThreads(60000);
+        // On screen, as the program's windows are when a write reaches them: exposed and drawn.
+        const QDeadlineTimer exposing(10000);
+        while (!exposing.hasExpired() &&
+               std::any_of(threaded.begin(), threaded.end(), [](const OpenList& list) {
+                   const QWindow* window = list.window ? list.window->window.Root()->windowHandle() : nullptr;
+                   return !window || !window->isExposed();
+               }))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
         writeOne(Records + 3, QStringLiteral("Adam"));
         bench::TurnWatch watch;
         watch.Start();
-        for (OpenList& list : lists)
-            StartProcedureThread([shown = list.list.get()] { shown->Refresh(); });
+        for (int index = 0; index < Lists; ++index)
+            PostEvent(BrowseListEvent::ShownAgain, threaded[std::size_t(index)].control,
+                      threads[std::size_t(index)]);
         WaitForProgramThreads(60000);
         QCoreApplication::processEvents(); // the lists draw
-        Report("  ten lists, one record written, each on its window's thread: the longest GUI turn",
-               watch.StopMs(), "(target: under 20 ms)");
+        const double longest = watch.StopMs();
+        int showingIt = 0; // the lists whose first screen holds the new record
+        for (const OpenList& list : threaded)
+            for (int row = 0; row < list.list->RowCount(); ++row)
+                showingIt += list.list->Row(row)->texts.value(0) == QStringLiteral("Adam");
+        Report("  ten lists, one record written, each on its window's thread: the longest GUI turn", longest,
+               qPrintable(QStringLiteral("(%1 of 10 show it; target: under 20 ms)").arg(showingIt)));
+        for (const ThreadNumber thread : threads)
+            PostEvent(Event::CloseWindow, 0, thread);
+        WaitForProgramThreads(60000);
     }
     {
         std::vector<std::unique_ptr<QTableView>> plain;
@@ -262,9 +305,6 @@ int main(int argc, char** argv)
         Report("  ten plain QTableViews refilled with the same rows, per tick",
                Ms(reset.nsecsElapsed(), Resets));
     }
-    for (OpenList& list : lists)
-        list.list->Kill();
-    lists.clear();
     {
         // The same ten lists as the program holds them, in the frame's area, each maximised: one in sight.
         // A write re-reads the one in sight; the others read when they are drawn again.
