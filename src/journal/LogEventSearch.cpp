@@ -100,6 +100,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     if (Status status = CompileFilter(LogSearchFilter(criteria), log, ExpressionNames(), filter); !status)
         return status;
     firstScreenShown_ = false;
+    aheadFoundNone_ = false;
     textRows_ = {};
     noteRows_ = {};
     if (Status status = FirstScreenAhead(criteria, filter, indexDecides); !status || cancelled_)
@@ -108,8 +109,13 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
     const int copyText = copies ? copies->RequireField(QStringLiteral("LOGTXT:PlainText")) : -1;
 
     // The notes first. Where their index narrows them, only the event numbers of the copies that may match
-    // are read, out of the copies' key of numbers: the copies themselves are read later, and only for
-    // events that pass the criteria and match in no text. Where it cannot, every copy is read and matched.
+    // are read, out of the copies' key of numbers: the copies themselves are read later, in record order,
+    // and only for events that pass the criteria and match in no text. Where it cannot, every copy is read
+    // and matched. When the first events held no match (the first screen ahead found none), matches are
+    // rare and record order would bring the first screen no sooner: the copies that may match are read and
+    // matched at once, and only those that match go on to be read in record order, so that the keys of
+    // numbers are not passed for every copy and event that may match.
+    const bool notesAtOnce = !indexDecides && aheadFoundNone_;
     std::vector<qint64> notesMatch;                     // events whose notes match
     std::vector<std::pair<qint64, qint64>> noteToCheck; // (event number, copy's row id) that may match
     bool notesNarrowed = false;
@@ -117,12 +123,18 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         WorkerRead notes(*copies);
         notes.SetWorkers(PartedRead::Parts());
         notes.SetTextFragments(fragments);
-        notes.ReadKeyWhenNarrowed(copies->KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
+        if (!notesAtOnce)
+            notes.ReadKeyWhenNarrowed(copies->KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
         TakeIndexRows(notes, noteRows_);
         const Status status = notes.Run(
             [&](const Record& copy, qint64 rowId) {
                 const bool narrowed = notes.Narrowed();
-                if (narrowed && !indexDecides) {
+                if (notesAtOnce) {
+                    if (pattern.Matches(copy.Text(copyText))) {
+                        std::lock_guard lock(taking);
+                        noteToCheck.emplace_back(copy.Long(copyNumber), rowId);
+                    }
+                } else if (narrowed && !indexDecides) {
                     std::lock_guard lock(taking);
                     noteToCheck.emplace_back(copy.Long(copyNumber), rowId);
                 } else if (narrowed || pattern.Matches(copy.Text(copyText))) {
@@ -135,7 +147,7 @@ Status LogEventSearch::Run(const LogSearchCriteria& criteria, const WorkerRead::
         cancelled_ = notes.Cancelled();
         if (!status || cancelled_)
             return status;
-        notesNarrowed = notes.Narrowed() && !indexDecides;
+        notesNarrowed = (notes.Narrowed() || notesAtOnce) && !indexDecides;
     }
 
     if (!indexDecides && (!copies || notesNarrowed)) {
@@ -354,6 +366,7 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
         from += qint64(count);
         count *= 2;
     }
+    aheadFoundNone_ = found.empty();
     if (qint64(found.size()) < firstScreenRows_)
         return {};
     firstScreenShown_ = true;

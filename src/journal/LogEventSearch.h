@@ -41,7 +41,9 @@ QString LogSearchFilter(const LogSearchCriteria& criteria);
 //
 // A search that the indexes cannot decide alone (case, several pieces, a phrase) reads the events that may
 // match in record order, a slice at a time: as soon as the events found make a first screen of the given
-// rows, they are shown (on the calling thread, between two reads) while the search goes on.
+// rows, they are shown (on the calling thread, between two reads) while the search goes on. When the first
+// events hold no match, the notes that may match are read and matched at once, and only the events of those
+// that match are read in record order.
 class LogEventSearch
 {
 public:
@@ -77,6 +79,7 @@ private:
     std::vector<qint64> found_;
     bool cancelled_ = false;
     bool firstScreenShown_ = false;
+    bool aheadFoundNone_ = false; // the first screen ahead read its slices and found no event
     // The rows that the word indexes leave, when the first screen ahead looked them up: the reads take
     // them rather than look them up again.
     struct IndexRows

@@ -555,6 +555,60 @@ private slots:
         QCOMPARE(firstScreenWords, wordsRead);
     }
 
+    // Where the first events hold no match, matches are rare: the notes that may match are read and matched
+    // at once, each once, and the keys of the events' and notes' numbers are not passed for every one of
+    // them; what is found is what a search in record order finds. 400 events whose notes hold "budget",
+    // the last few "BUDGET".
+    void rareMatchesReadEachNoteOnceWithoutTheKeys_data()
+    {
+        QTest::addColumn<int>("lastHolding"); // of the events, the last ones whose notes hold "BUDGET"
+        QTest::newRow("no note holds the word") << 0;
+        QTest::newRow("only the last events hold it") << 5;
+    }
+    void rareMatchesReadEachNoteOnceWithoutTheKeys()
+    {
+        ReadTally reads; // counts the reads of the test
+        QFETCH(int, lastHolding);
+        constexpr int Events = 400, FirstScreen = 2;
+        test::RemoveEvents();
+        std::vector<test::LogEvent> events;
+        for (int n = 0; n < Events; ++n) {
+            const QString note = n < Events - lastHolding ? QStringLiteral("the budget for next quarter")
+                                                          : QStringLiteral("the BUDGET for next quarter");
+            events.push_back({QStringLiteral("Entry %1").arg(n),
+                              TheDay,
+                              1,
+                              0,
+                              Me,
+                              {{"LOG:LogDoc", StoredDocument(note)}}});
+        }
+        test::AddEvents(events);
+        LogSearchCriteria criteria;
+        criteria.pattern = QStringLiteral("*BUDGET*");
+        criteria.mode = WildcardPattern::Wildcard;
+        criteria.includeNotes = true;
+        criteria.user = Me;
+        LogEventSearch search;
+        search.SetFirstScreen(FirstScreen, [](const std::vector<qint64>&) {});
+        reads.Take();
+        QVERIFY(search.Run(criteria).Ok());
+        const std::map<QString, ReadTally::Counts> tally = reads.Take();
+        const auto counts = [&](const char* table) {
+            const auto found = tally.find(QString::fromLatin1(table));
+            return found == tally.end() ? ReadTally::Counts{} : found->second;
+        };
+        QCOMPARE(int(search.Found().size()), lastHolding);
+        LogEventSearch inOrder; // without a first screen: every note in record order
+        QVERIFY(inOrder.Run(criteria).Ok());
+        QCOMPARE(search.Found(), inOrder.Found());
+        QCOMPARE(counts("LogText").keyEntries, 0);
+        QCOMPARE(counts("LogFile").keyEntries, 0);
+        // Every note once, and the first few again: those that the first screen ahead read, and those that
+        // match, whose events are read in record order.
+        const qint64 notesRead = counts("LogText").rows;
+        QVERIFY2(notesRead <= Events + 8 * (1 + 2 + 4) + lastHolding, qPrintable(QString::number(notesRead)));
+    }
+
     // The list of results reads the events found and no other: its first screen costs the rows it shows,
     // however few of the events the search found. Every fiftieth of 300 events holds a rare word.
     void theFirstScreenReadsOnlyTheEventsFound_data()
