@@ -225,12 +225,12 @@ namespace {
 
 // The first events in record order, by row id from `from` on, `count` of them, judged as the whole search
 // judges them: their row ids with their numbers, and those found by their texts. An event is found by its
-// texts where the texts' index leaves it and, unless the indexes decide, its texts match and it passes the
-// criteria.
+// texts where they match and, unless the indexes decide, it passes the criteria. Where the indexes decide,
+// the texts match exactly where the index holds the event: it is not looked up for a few events.
 Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchCriteria& criteria,
-                   const SqlExpression& filter, const std::vector<qint64>& textRows, bool indexDecides,
-                   qint64 from, std::size_t count, std::vector<std::pair<qint64, qint64>>& numbers,
-                   std::vector<qint64>& byTexts, bool& cancelled)
+                   const SqlExpression& filter, bool indexDecides, qint64 from, std::size_t count,
+                   std::vector<std::pair<qint64, qint64>>& numbers, std::vector<qint64>& byTexts,
+                   bool& cancelled)
 {
     const WildcardPattern pattern(criteria.pattern, criteria.mode);
     std::vector<qint64> ids(count);
@@ -241,9 +241,8 @@ Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchC
     events.SetWorkers(PartedRead::Parts());
     events.SetRows(std::move(ids));
     Status status = events.Run([&](const Record& event, qint64 rowId) {
-        const bool texts = std::binary_search(textRows.begin(), textRows.end(), rowId) &&
-                           (indexDecides || (!fields.PrivateToAnother(event, criteria.user) &&
-                                             fields.TextsMatch(event, pattern)));
+        const bool texts = (indexDecides || !fields.PrivateToAnother(event, criteria.user)) &&
+                           fields.TextsMatch(event, pattern);
         std::lock_guard lock(taking);
         numbers.emplace_back(event.Long(fields.number), rowId);
         if (texts)
@@ -271,10 +270,10 @@ Status EventsAhead(const Table& log, const EventFields& fields, const LogSearchC
 }
 
 // The events among `numbers` (event number, row id; ascending) found by their notes: those with a copy
-// that the notes' index leaves and whose text matches (unless the indexes decide), read on workers.
+// whose text matches, read on workers (where the indexes decide, exactly the copies that the index holds).
 Status NotesAhead(const Table& copies, const LogSearchCriteria& criteria,
-                  const std::vector<std::pair<qint64, qint64>>& numbers, const std::vector<qint64>& noteRows,
-                  bool indexDecides, std::vector<qint64>& byNotes, bool& cancelled)
+                  const std::vector<std::pair<qint64, qint64>>& numbers, std::vector<qint64>& byNotes,
+                  bool& cancelled)
 {
     const WildcardPattern pattern(criteria.pattern, criteria.mode);
     const int copyNumber = copies.RequireField(QStringLiteral("LOGTXT:LogNum"));
@@ -287,11 +286,8 @@ Status NotesAhead(const Table& copies, const LogSearchCriteria& criteria,
     WorkerRead notes(copies);
     notes.SetWorkers(PartedRead::Parts());
     notes.SetRowsWith(copyNumber, std::move(values));
-    if (indexDecides) // the copies' numbers alone, out of their key
-        notes.ReadKeyWhenNarrowed(copies.KeyIndex(QStringLiteral("LOGTXT:LogNumK")));
-    const Status status = notes.Run([&](const Record& copy, qint64 rowId) {
-        if (!std::binary_search(noteRows.begin(), noteRows.end(), rowId) ||
-            (!indexDecides && !pattern.Matches(copy.Text(copyText))))
+    const Status status = notes.Run([&](const Record& copy, qint64) {
+        if (!pattern.Matches(copy.Text(copyText)))
             return true;
         const qint64 number = copy.Long(copyNumber);
         std::lock_guard lock(taking);
@@ -317,27 +313,34 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
     const QStringList fragments = WildcardPattern(criteria.pattern, criteria.mode).Fragments();
     Table* copies =
         criteria.includeNotes ? JornixCatalogue().FindTable(QString::fromLatin1(LogTextPrefix)) : nullptr;
-    // The rows that the indexes leave, looked up alone: where either cannot narrow the events, or they
-    // leave a few slices' worth, the search itself is as quick (and the list would read its first screen
-    // twice for nothing).
+    // Whether the indexes leave many events, each read only as far as it takes to know: where either
+    // cannot narrow the events, or both leave a few slices' worth, the search itself is as quick (and the
+    // list would read its first screen twice for nothing). The rows an index that leaves few gave bound
+    // those it leaves, and the search's reads take them; one that leaves many is looked up whole behind
+    // the first screen. The slices are judged by their texts and notes, which cost less for the few
+    // events of a slice than the indexes' whole lists.
+    const std::size_t firstSlice = std::size_t(firstScreenRows_) * 4;
+    constexpr std::size_t SlicesWorth = 16;
+    bool many = false;
     for (const Table* table : {static_cast<const Table*>(&log), static_cast<const Table*>(copies)}) {
         if (!table)
             continue;
-        IndexRows& rows = table == &log ? textRows_ : noteRows_;
         WorkerRead lookUp(*table);
         lookUp.SetTextFragments(fragments);
-        if (Status status = lookUp.IndexRows(rows.rows); !status)
+        IndexRows& rows = table == &log ? textRows_ : noteRows_;
+        bool more = false;
+        if (Status status = lookUp.IndexBoundingRows(qint64(firstSlice * SlicesWorth), rows.rows, more);
+            !status)
             return status;
         cancelled_ = lookUp.Cancelled();
-        rows.known = !cancelled_;
         if (cancelled_ || !rows.rows)
             return {};
+        rows.known = !more;
+        if (more)
+            rows.rows.reset();
+        many = many || more;
     }
-    const std::vector<qint64>& textRows = *textRows_.rows;
-    const std::vector<qint64>* noteRows = noteRows_.rows ? &*noteRows_.rows : nullptr;
-    const std::size_t firstSlice = std::size_t(firstScreenRows_) * 4;
-    constexpr std::size_t SlicesWorth = 16;
-    if (textRows.size() + (noteRows ? noteRows->size() : 0) < firstSlice * SlicesWorth)
+    if (!many)
         return {};
     // Slices of row ids from the first, growing, until the events found in them make a first screen, or
     // a few slices have not (the first three none): the search reads on from its own candidates.
@@ -350,13 +353,12 @@ Status LogEventSearch::FirstScreenAhead(const LogSearchCriteria& criteria, const
          ++slice) {
         std::vector<std::pair<qint64, qint64>> numbers;
         std::vector<qint64> byTexts, byNotes;
-        if (Status status = EventsAhead(log, fields, criteria, filter, textRows, indexDecides, from, count,
-                                        numbers, byTexts, cancelled_);
+        if (Status status = EventsAhead(log, fields, criteria, filter, indexDecides, from, count, numbers,
+                                        byTexts, cancelled_);
             !status || cancelled_)
             return status;
         if (copies && !numbers.empty())
-            if (Status status =
-                    NotesAhead(*copies, criteria, numbers, *noteRows, indexDecides, byNotes, cancelled_);
+            if (Status status = NotesAhead(*copies, criteria, numbers, byNotes, cancelled_);
                 !status || cancelled_)
                 return status;
         found.insert(found.end(), byTexts.begin(), byTexts.end());

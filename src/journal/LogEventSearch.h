@@ -64,8 +64,8 @@ private:
                       const WorkerRead::Progress& progress, bool& narrowed);
 
     // Shows the first screen out of the first events in record order, when a few slices of them make one,
-    // before the search reads the rest: the word indexes' rows are looked up alone, and only the events
-    // of those slices and their notes are read.
+    // before the search reads the rest: where the word indexes leave many events (looked up only as far as
+    // it takes to know), the events of those slices and their notes are read and matched.
     Status FirstScreenAhead(const LogSearchCriteria& criteria, const SqlExpression& filter,
                             bool indexDecides);
     // One slice of the candidates in record order, from `done` on, `taken` of them: the events found are
@@ -80,8 +80,8 @@ private:
     bool cancelled_ = false;
     bool firstScreenShown_ = false;
     bool aheadFoundNone_ = false; // the first screen ahead read its slices and found no event
-    // The rows that the word indexes leave, when the first screen ahead looked them up: the reads take
-    // them rather than look them up again.
+    // The rows that a word index leaves, when the first screen ahead looked them up (it leaves few): the
+    // reads take them rather than look them up again.
     struct IndexRows
     {
         bool known = false;

@@ -518,7 +518,7 @@ private slots:
         LogEventSearch search;
         std::vector<qint64> shown;
         qint64 readWhenShown = -1;
-        std::map<QString, qint64> wordsRead; // of the indexes' lists, by table
+        std::map<QString, qint64> wordsRead, wordsWhenShown; // of the indexes' lists, by table
         const auto addWordsRead = [&](const std::map<QString, ReadTally::Counts>& tally) {
             for (const auto& [table, counts] : tally)
                 if (table.endsWith(QLatin1String("_Words")))
@@ -530,6 +530,7 @@ private slots:
             readWhenShown = 0;
             const std::map<QString, ReadTally::Counts> tally = reads.Take();
             addWordsRead(tally);
+            wordsWhenShown = wordsRead;
             for (const auto& [table, counts] : tally)
                 if (table == QLatin1String("LogFile") || table == QLatin1String("LogText"))
                     readWhenShown += counts.rows + counts.keyEntries;
@@ -548,11 +549,19 @@ private slots:
         LogEventSearch whole; // without a first screen
         QVERIFY(whole.Run(criteria).Ok());
         QCOMPARE(search.Found(), whole.Found());
-        // The indexes are looked up once: the search reads on from the rows that the first screen found.
-        const std::map<QString, qint64> firstScreenWords = wordsRead;
+        // Until the first screen, an index that leaves many events is read only as far as it takes to know
+        // (a word's first entries, one beyond the slices' worth), and behind it, looked up once: the search
+        // reads no more of the indexes than the search without a first screen, but for those first entries.
+        constexpr qint64 ToKnow = FirstScreen * 4 * 16 + 1;
+        std::map<QString, qint64> wholeWords = std::move(wordsRead);
         wordsRead.clear();
         addWordsRead(reads.Take());
-        QCOMPARE(firstScreenWords, wordsRead);
+        std::swap(wholeWords, wordsRead);
+        for (const auto& [table, words] : wordsRead) {
+            QVERIFY2(words <= wholeWords[table] + ToKnow, qPrintable(table));
+            if (wholeWords[table] > ToKnow)
+                QVERIFY2(wordsWhenShown[table] <= ToKnow, qPrintable(table));
+        }
     }
 
     // Where the first events hold no match, matches are rare: the notes that may match are read and matched

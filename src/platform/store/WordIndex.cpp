@@ -703,28 +703,69 @@ void CatchUp(RecordFile& file, Table& table)
                         [indexed] { indexed->Close(); }});
 }
 
+namespace {
+
+// What a look-up of the fragments reads: the phrases and the pieces, each with the words that hold it, the
+// pieces held by fewest words first (their rows are likely fewest), and the statement that gives the rows
+// of a word or a phrase (at most ?2 of them when limited). Nothing when the index cannot narrow the rows.
+std::unique_ptr<Query> LookUpOf(sqlite3* db, const Table& table, const QStringList& fragments, bool limited,
+                                std::vector<Piece>& pieces, std::vector<std::vector<QByteArray>>& phrases,
+                                Status& status)
+{
+    status = {};
+    pieces = PiecesOf(fragments);
+    if (pieces.empty() || !HasIndex(db, table))
+        return nullptr;
+    if (status = FindWords(db, table, pieces); !status)
+        return nullptr;
+    if (status = PhrasesOf(db, table, fragments, pieces, phrases); !status)
+        return nullptr;
+    std::erase_if(pieces, [](const Piece& piece) { return piece.broad; });
+    if (pieces.empty() && phrases.empty())
+        return nullptr;
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.words.size() < b.words.size(); });
+    auto match = std::make_unique<Query>(
+        db,
+        QStringLiteral("SELECT docid FROM %1 WHERE %1 MATCH ?").arg(Name(table, "_Words")) +
+            (limited ? QStringLiteral(" LIMIT ?2") : QString()),
+        status);
+    return *match ? std::move(match) : nullptr;
+}
+
+} // namespace
+
+std::optional<std::vector<qint64>> BoundingRows(sqlite3* db, const Table& table, const QStringList& fragments,
+                                                qint64 most, bool& more, Status& status)
+{
+    more = false;
+    std::vector<Piece> pieces;
+    std::vector<std::vector<QByteArray>> phrases;
+    const std::unique_ptr<Query> match = LookUpOf(db, table, fragments, true, pieces, phrases, status);
+    if (!match)
+        return std::nullopt;
+    sqlite3_bind_int64(match->Handle(), 2, most + 1);
+    std::vector<qint64> rows;
+    if (!phrases.empty())
+        status = RowsOfWords(*match, phrases.front(), rows, false);
+    else
+        status = RowsOfWords(*match, pieces.front().words, rows);
+    if (!status)
+        return std::nullopt;
+    ReadTally::Add(table.TableName() + QLatin1String("_Words"), qint64(rows.size()));
+    more = qint64(rows.size()) > most;
+    return rows;
+}
+
 std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, const QStringList& fragments,
                                               qint64 most, Status& status)
 {
-    status = {};
-    std::vector<Piece> pieces = PiecesOf(fragments);
-    if (pieces.empty() || !HasIndex(db, table))
-        return std::nullopt;
-    if (status = FindWords(db, table, pieces); !status)
-        return std::nullopt;
+    std::vector<Piece> pieces;
     std::vector<std::vector<QByteArray>> phrases;
-    if (status = PhrasesOf(db, table, fragments, pieces, phrases); !status)
+    const std::unique_ptr<Query> lookUp = LookUpOf(db, table, fragments, false, pieces, phrases, status);
+    if (!lookUp)
         return std::nullopt;
-    std::erase_if(pieces, [](const Piece& piece) { return piece.broad; });
-    if (pieces.empty() && phrases.empty())
-        return std::nullopt;
-    // The pieces held by fewest words first: their rows are likely fewest.
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Piece& a, const Piece& b) { return a.words.size() < b.words.size(); });
-    const QString words = Name(table, "_Words");
-    Query match(db, QStringLiteral("SELECT docid FROM %1 WHERE %1 MATCH ?").arg(words), status);
-    if (!match)
-        return std::nullopt;
+    Query& match = *lookUp;
     std::vector<qint64> found, rows, both;
     bool first = true;
     const auto narrow = [&] {

@@ -69,6 +69,13 @@ void MergeDue(RecordFile& file);
 std::optional<std::vector<qint64>> Candidates(sqlite3* db, const Table& table, const QStringList& fragments,
                                               qint64 most, Status& status);
 
+// The rows (row ids, ascending) of the phrase or the piece that Candidates looks up first, read no further
+// than the first row beyond `most`: every row of Candidates is among them, and they are exactly its rows
+// when the fragments are one run of word characters. `more` tells whether they went beyond `most` (the
+// rows read are then given all the same). Nothing when the index cannot narrow the rows (as Candidates).
+std::optional<std::vector<qint64>> BoundingRows(sqlite3* db, const Table& table, const QStringList& fragments,
+                                                qint64 most, bool& more, Status& status);
+
 // Whether the rows that the index gives for these fragments are exactly the rows whose texts hold the
 // fragment, compared case-folded: there is one fragment and it is a run of word characters, so that it lies
 // within one word of every text that holds it.

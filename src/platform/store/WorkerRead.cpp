@@ -405,9 +405,10 @@ std::optional<std::vector<qint64>> NarrowedRows(const Table& table, const QStrin
 
 WorkerRead::WorkerRead(const Table& table) : table_(table) {}
 
-Status WorkerRead::IndexRows(std::optional<std::vector<qint64>>& rows)
+Status WorkerRead::IndexBoundingRows(qint64 most, std::optional<std::vector<qint64>>& rows, bool& more)
 {
     rows.reset();
+    more = false;
     cancelled_ = false;
     if (fragments_.isEmpty() || table_.WordIndexFields().empty())
         return {};
@@ -417,7 +418,14 @@ Status WorkerRead::IndexRows(std::optional<std::vector<qint64>>& rows)
                       table_.FilePath());
     Shared shared;
     Status status;
-    cancelled_ = RunOnWorkers(1, [&](int) { rows = NarrowedRows(table_, fragments_, -1, {}, true, status); },
+    cancelled_ = RunOnWorkers(1,
+                              [&](int) {
+                                  sqlite3* db = nullptr;
+                                  if (status = OpenWorkerConnection(table_, db); status)
+                                      rows =
+                                          WordIndex::BoundingRows(db, table_, fragments_, most, more, status);
+                                  sqlite3_close(db);
+                              },
                               shared, {});
     if (!status || cancelled_)
         rows.reset();

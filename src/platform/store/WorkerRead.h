@@ -81,8 +81,8 @@ public:
         AlsoReadRowsWith(field, std::move(values));
         rowsWith_ = true;
     }
-    // The rows that the word index leaves for the fragments, as IndexRows gave them for a read out of a
-    // key's index: taken rather than looked up again.
+    // The rows of the word index for the fragments, as IndexBoundingRows gave them within their bound: taken
+    // rather than looked up again (they hold every row that the index leaves).
     void SetIndexRows(std::optional<std::vector<qint64>> rows)
     {
         indexRows_ = std::move(rows);
@@ -100,9 +100,9 @@ public:
     // Returns once the worker has ended: at the last row, when take or progress ended it, or with the
     // store's error. Refused while the calling thread holds a write transaction (it may not give way).
     Status Run(const Take& take, const Progress& progress = {});
-    // The rows (row ids, ascending) that the word index leaves for the fragments, looked up on a worker
-    // without reading them, however many; nothing when it cannot narrow them.
-    Status IndexRows(std::optional<std::vector<qint64>>& rows);
+    // The rows of the word index that bound those it leaves for the fragments (WordIndex::BoundingRows),
+    // read up to the first beyond `most` on a worker; nothing when it cannot narrow them.
+    Status IndexBoundingRows(qint64 most, std::optional<std::vector<qint64>>& rows, bool& more);
     bool Cancelled() const { return cancelled_; }
 
     static constexpr int ChunkRows = 2000; // row ids (rows, past the first highest id) read under one lock
