@@ -16,6 +16,8 @@
 #include "platform/sound/WaveFile.h"
 #include "platform/sound/WaveWriter.h"
 
+#include "TurnWatch.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,40 +60,6 @@ void ResetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-
-// The longest gap between the turns of a 1 ms timer on the GUI thread.
-class TurnGaps
-{
-public:
-    TurnGaps()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, double(now - last_) / 1e6);
-            last_ = now;
-        });
-    }
-    void Start()
-    {
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    double Stop()
-    {
-        timer_.stop();
-        return longest_;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    double longest_ = 0;
-};
 
 void Run(int milliseconds)
 {
@@ -153,10 +121,10 @@ template <typename Work> Figures Measure(Work work)
     Figures figures;
     ResetPeak();
     const double rss = StatusMb("VmRSS:"), peak = StatusMb("VmHWM:");
-    TurnGaps gaps;
-    gaps.Start();
+    bench::TurnWatch watch;
+    watch.Start();
     work(figures);
-    figures.longestMs = gaps.Stop();
+    figures.longestMs = watch.StopMs();
     figures.growthMb = std::max(0.0, StatusMb("VmRSS:") - rss);
     figures.peakMb = std::max(0.0, StatusMb("VmHWM:") - peak);
     return figures;
@@ -250,8 +218,8 @@ Figures Append(const QString& path, AppendWay way)
             return;
         }
         Run(2000);
-        TurnGaps stopGaps;
-        stopGaps.Start();
+        bench::TurnWatch stopWatch;
+        stopWatch.Start();
         QElapsedTimer stopped;
         stopped.start();
         bool committed = false;
@@ -278,7 +246,7 @@ Figures Append(const QString& path, AppendWay way)
         figures.stopMs = double(stopped.nsecsElapsed()) / 1e6;
         // The turn the stop took, when it was done in one.
         Run(5);
-        figures.stopTurnMs = stopGaps.Stop();
+        figures.stopTurnMs = stopWatch.StopMs();
         if (!committed)
             figures.error = error.text;
         QFile::remove(path + QStringLiteral(".again.wav"));
